@@ -1,0 +1,46 @@
+#pragma once
+// The engine console: every line the engine or the framework logs passes
+// through here. Listeners of the log event are called on the thread that
+// logged, in the order they were added; they must be thread-safe.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::engine {
+
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+class Console {
+public:
+    // (condition, stack-trace text, type), raised on the logging thread.
+    using LogHandler =
+        std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+
+    static void Log(std::string_view text);
+    static void LogWarning(std::string_view text);
+    static void LogError(std::string_view text);
+    static void Write(LogType type, std::string_view text, std::string_view stackTrace = {});
+
+    // Returns a handle for RemoveLogHandler.
+    static int AddLogHandler(LogHandler handler);
+    static void RemoveLogHandler(int handle);
+
+    // When on, every line is also printed to standard error (the program's
+    // console). Off by default so tests stay quiet.
+    static void SetEcho(bool echo);
+
+private:
+    struct Entry {
+        int handle;
+        LogHandler handler;
+    };
+    static std::mutex& Mutex();
+    static std::vector<Entry>& Handlers();
+};
+
+}  // namespace orv::engine
