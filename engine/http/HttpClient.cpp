@@ -186,7 +186,8 @@ void SetUpForm(Active& active) {
         return;
     }
     std::string encoded = FormEncode(active.easy, t.form);
-    curl_easy_setopt(active.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(encoded.size()));
+    curl_easy_setopt(active.easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(encoded.size()));
     curl_easy_setopt(active.easy, CURLOPT_COPYPOSTFIELDS, encoded.c_str());
 }
 
@@ -236,9 +237,9 @@ void Deliver(Active& active, WebRequestState state, CURLcode code) {
     if (state == WebRequestState::Finished) {
         long status = 0;
         curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
-        transfer->response = std::make_shared<const WebResponse>(
-            static_cast<int>(status), std::move(active.message), std::move(active.headers),
-            std::move(active.body));
+        transfer->response =
+            std::make_shared<const WebResponse>(static_cast<int>(status), std::move(active.message),
+                                                std::move(active.headers), std::move(active.body));
     } else if (state != WebRequestState::Aborted) {
         transfer->error = active.errorBuffer[0] ? active.errorBuffer : curl_easy_strerror(code);
     }
@@ -380,6 +381,8 @@ void HttpClient::Submit(std::shared_ptr<HttpTransfer> transfer) {
     curl_multi_wakeup(_impl->multi);
 }
 
-void HttpClient::Wake() { curl_multi_wakeup(_impl->multi); }
+void HttpClient::Wake() {
+    curl_multi_wakeup(_impl->multi);
+}
 
 }  // namespace orv::engine

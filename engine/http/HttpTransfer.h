@@ -19,8 +19,8 @@ namespace orv::engine {
 
 struct HttpFormPart {
     std::string name;
-    std::string text;                  // field value, when !binary
-    std::vector<std::uint8_t> bytes;   // part content, when binary
+    std::string text;                 // field value, when !binary
+    std::vector<std::uint8_t> bytes;  // part content, when binary
     std::string fileName;
     std::string mimeType;
     bool binary = false;
@@ -50,7 +50,7 @@ struct HttpTransfer {
     // Result, written by the worker before it posts onFinished.
     WebRequestState finalState = WebRequestState::Initial;
     std::shared_ptr<const WebResponse> response;  // null when no response came
-    std::string error;                             // the library's reason, for logs
+    std::string error;                            // the library's reason, for logs
 };
 
 }  // namespace orv::engine

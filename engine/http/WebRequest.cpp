@@ -49,7 +49,8 @@ void WebRequest::Send() {
     transfer->post = _method == HttpMethod::Post;
     transfer->form = std::move(_form);
     transfer->headers = _headers;
-    transfer->connectTimeoutMs = _connectTimeout > 0 ? static_cast<long>(_connectTimeout * 1000) : 0;
+    transfer->connectTimeoutMs =
+        _connectTimeout > 0 ? static_cast<long>(_connectTimeout * 1000) : 0;
     transfer->timeoutMs = _timeout > 0 ? static_cast<long>(_timeout * 1000) : 0;
     transfer->disableCache = _disableCache;
     std::weak_ptr<Link> link = _link;
@@ -86,9 +87,13 @@ WebRequestState WebRequest::State() const {
     return state == WebRequestState::Queued ? state : WebRequestState::Processing;
 }
 
-std::int64_t WebRequest::Downloaded() const { return _transfer ? _transfer->received.load() : 0; }
+std::int64_t WebRequest::Downloaded() const {
+    return _transfer ? _transfer->received.load() : 0;
+}
 
-std::int64_t WebRequest::DownloadLength() const { return _transfer ? _transfer->length.load() : 0; }
+std::int64_t WebRequest::DownloadLength() const {
+    return _transfer ? _transfer->length.load() : 0;
+}
 
 void WebRequest::DeliverProgress() {
     if (_done || !_onProgress) {

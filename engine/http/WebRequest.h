@@ -30,8 +30,8 @@ enum class HttpMethod { Get, Post };
 
 class WebRequest {
 public:
-    using FinishedHandler =
-        std::function<void(WebRequest& request, const std::shared_ptr<const WebResponse>& response)>;
+    using FinishedHandler = std::function<void(WebRequest& request,
+                                               const std::shared_ptr<const WebResponse>& response)>;
     // (bytes received so far, announced length or 0 when unknown)
     using ProgressHandler =
         std::function<void(WebRequest& request, std::int64_t received, std::int64_t length)>;

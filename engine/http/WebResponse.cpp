@@ -17,14 +17,22 @@ std::string WebResponse::Header(const std::string& name) const {
 
 const char* WebRequestStateName(WebRequestState state) {
     switch (state) {
-        case WebRequestState::Initial: return "Initial";
-        case WebRequestState::Queued: return "Queued";
-        case WebRequestState::Processing: return "Processing";
-        case WebRequestState::Finished: return "Finished";
-        case WebRequestState::Error: return "Error";
-        case WebRequestState::Aborted: return "Aborted";
-        case WebRequestState::ConnectionTimedOut: return "ConnectionTimedOut";
-        case WebRequestState::TimedOut: return "TimedOut";
+        case WebRequestState::Initial:
+            return "Initial";
+        case WebRequestState::Queued:
+            return "Queued";
+        case WebRequestState::Processing:
+            return "Processing";
+        case WebRequestState::Finished:
+            return "Finished";
+        case WebRequestState::Error:
+            return "Error";
+        case WebRequestState::Aborted:
+            return "Aborted";
+        case WebRequestState::ConnectionTimedOut:
+            return "ConnectionTimedOut";
+        case WebRequestState::TimedOut:
+            return "TimedOut";
     }
     return "Unknown";
 }
