@@ -9,6 +9,7 @@
 #include "engine/Console.h"
 #include "engine/Input.h"
 #include "engine/MainThread.h"
+#include "engine/PreferenceStore.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -170,6 +171,7 @@ void Player::Frame(float dt) {
         DoLoadScene();
         Object::ProcessPendingDestroys();
     }
+    PreferenceStore::CommitFrame();
     _graveyard.clear();
     CompactLists();
     _inFrame = false;
