@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "engine/Format.h"
 
@@ -162,7 +163,9 @@ NetError NetError::FromErrno(NetErrorKind kind, int code) {
 }
 
 NetError NetError::FromCode(NetErrorKind kind, const std::error_code& code) {
-    if (code.category() == std::system_category() || code.category() == std::generic_category()) {
+    // Asio reports operating system errors in a category of its own.
+    const std::string_view category = code.category().name();
+    if (category == "system" || category == "generic" || category == "asio.system") {
         return FromErrno(kind, code.value());
     }
     NetError error;
