@@ -65,6 +65,8 @@ struct Mathf {
         }
         return delta;
     }
+    // The angle helpers below take the short way round and do not wrap their
+    // result (350 towards 10 passes 360, not 0).
     static float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
     static float MoveTowardsAngle(float current, float target, float maxDelta) {
         float delta = DeltaAngle(current, target);
@@ -93,6 +95,9 @@ struct Mathf {
     // state between calls; maxSpeed caps the speed (Infinity for no cap).
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
+    // The same over this frame's Time::deltaTime.
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                            float maxSpeed = Infinity);
     static float SmoothDampAngle(float current, float target, float& currentVelocity,
                                  float smoothTime, float maxSpeed, float deltaTime);
 };

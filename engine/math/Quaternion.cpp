@@ -42,28 +42,38 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
 }
 
 Vector3 Quaternion::eulerAngles() const {
-    Quaternion q = Normalize(*this);
-    // Rows of the rotation matrix of Ry * Rx * Rz that carry the angles.
-    float r02 = 2.0f * (q.x * q.z + q.w * q.y);
-    float r10 = 2.0f * (q.x * q.y + q.w * q.z);
-    float r11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    float r12 = 2.0f * (q.y * q.z - q.w * q.x);
-    float r00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    float r20 = 2.0f * (q.x * q.z - q.w * q.y);
-    float r22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    float sinX = std::clamp(-r12, -1.0f, 1.0f);
-    float x, y, z;
-    if (std::fabs(sinX) > 0.99999f) {
-        // Pitch at ±90: yaw and roll turn about the same axis; put it all in yaw.
-        x = std::copysign(90.0f, sinX);
-        y = std::atan2(-r20, r00) * Mathf::Rad2Deg;
-        z = 0.0f;
-    } else {
-        x = std::asin(sinX) * Mathf::Rad2Deg;
-        y = std::atan2(r02, r22) * Mathf::Rad2Deg;
-        z = std::atan2(r10, r11) * Mathf::Rad2Deg;
+    // In double: near a pitch of ±90 the yaw and roll hang on tiny terms.
+    double x = this->x, y = this->y, z = this->z, w = this->w;
+    double length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (length < 1e-12) {
+        return Vector3::zero;
     }
-    return {WrapDegrees(x), WrapDegrees(y), WrapDegrees(z)};
+    x /= length;
+    y /= length;
+    z /= length;
+    w /= length;
+    // Elements of the rotation matrix Ry * Rx * Rz that carry the angles.
+    double r02 = 2.0 * (x * z + w * y);
+    double r10 = 2.0 * (x * y + w * z);
+    double r11 = 1.0 - 2.0 * (x * x + z * z);
+    double r12 = 2.0 * (y * z - w * x);
+    double r00 = 1.0 - 2.0 * (y * y + z * z);
+    double r20 = 2.0 * (x * z - w * y);
+    double r22 = 1.0 - 2.0 * (x * x + y * y);
+    double sinX = std::clamp(-r12, -1.0, 1.0);
+    constexpr double toDegrees = 180.0 / 3.14159265358979323846;
+    double pitch = std::asin(sinX) * toDegrees;
+    double yaw, roll;
+    if (std::fabs(sinX) > 1.0 - 1e-12) {
+        // Pitch at ±90: yaw and roll turn about the same axis; put it all in yaw.
+        yaw = std::atan2(-r20, r00) * toDegrees;
+        roll = 0.0;
+    } else {
+        yaw = std::atan2(r02, r22) * toDegrees;
+        roll = std::atan2(r10, r11) * toDegrees;
+    }
+    return {WrapDegrees(static_cast<float>(pitch)), WrapDegrees(static_cast<float>(yaw)),
+            WrapDegrees(static_cast<float>(roll))};
 }
 
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {

@@ -87,7 +87,9 @@ TEST(MathConventions, AnyRotationSurvivesAnEulerRoundTrip) {
         ASSERT_TRUE(SameRotation(q, Quaternion::Euler(angles)));
     }
     // Pitch at the poles, where yaw and roll share an axis.
-    for (Vector3 gimbal : {Vector3(90, 30, 20), Vector3(-90, 30, 20), Vector3(270, 10, 0)}) {
+    for (Vector3 gimbal :
+         {Vector3(90, 30, 20), Vector3(-90, 30, 20), Vector3(270, 10, 0), Vector3(89.9f, 30, 20),
+          Vector3(89.99f, 30, 20), Vector3(-89.97f, 10, 50)}) {
         Quaternion q = Quaternion::Euler(gimbal);
         EXPECT_TRUE(SameRotation(q, Quaternion::Euler(q.eulerAngles())));
     }
