@@ -5,12 +5,18 @@
 #include "core/log/OrvLog.h"
 #include "engine/Console.h"
 #include "engine/Format.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/net/TcpClient.h"
 #include "net/detail/ConnectionState.h"
 
 namespace orv {
 
 using engine::Console;
+
+SocketConnection* SocketConnection::Create() {
+    return engine::SceneObject::Create("SocketConnection")->AddComponent<SocketConnection>();
+}
 
 SocketConnection::SocketConnection() : _state(std::make_shared<State>()) {}
 
@@ -136,6 +142,18 @@ void SocketConnection::Dispose() {
     _state->sendEvent.Set();
     _state->Disconnect(false);
     _state->msgEvent.Set();
+    engine::SceneObject* owner = GetSceneObject();
+    if (owner && !owner->Destroyed()) {
+        engine::Object::Destroy(owner);
+    }
+}
+
+void SocketConnection::Update() {
+    ProcessEvents(engine::Time::time);
+}
+
+void SocketConnection::OnDestroy() {
+    Dispose();
 }
 
 void SocketConnection::ProcessEvents(float frameTime) {

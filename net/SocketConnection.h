@@ -1,5 +1,6 @@
 #pragma once
-// One TCP connection to the game server for the scripts.
+// One TCP connection to the game server for the scripts: a component on a
+// scene object of its own (Create).
 //
 // Threads: every public operation is called on the main thread, and the
 // handlers run there, during the per-frame update that delivers the events
@@ -26,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Behaviour.h"
 #include "net/NSEvent.h"
 #include "net/NSSendData.h"
 #include "net/SequenceCounter.h"
@@ -40,7 +42,8 @@ public:
     }
 };
 
-class SocketConnection {
+class SocketConnection : public engine::Behaviour {
+    ORV_TYPE(SocketConnection, engine::Behaviour)
 public:
     using ByteArray = std::vector<std::uint8_t>;
 
@@ -56,9 +59,14 @@ public:
     static constexpr int ReceiveBufferSize = 20480;
     static constexpr int SendBufferSize = 8192;
 
+    // A new scene object named "SocketConnection" with a connection
+    // component, returned; each call gives an independent connection. Needs
+    // a running player.
+    static SocketConnection* Create();
+
     SocketConnection();
     // Disposes and waits for the object's threads to end.
-    ~SocketConnection();
+    ~SocketConnection() override;
     SocketConnection(const SocketConnection&) = delete;
     SocketConnection& operator=(const SocketConnection&) = delete;
 
@@ -82,12 +90,14 @@ public:
     // Closes the stream and the client; with force also reports Disconnected
     // (once per object). Queued frames and events are kept.
     void Disconnect(bool force);
-    // Ends the object for good: threads stop, no handler runs any more.
+    // Ends the object for good: threads stop, no handler runs any more, and
+    // the connection's scene object is destroyed (at the end of the frame).
+    // Destroying the scene object disposes the connection too.
     void Dispose();
 
-    // The per-frame step: delivers the queued events in order, then takes
-    // the frame time (scaled game time in seconds) that stamps sends and
-    // receives.
+    // The per-frame step (Update calls it with the frame's scaled game
+    // time): delivers the queued events in order, then keeps the time that
+    // stamps sends and receives.
     void ProcessEvents(float frameTime);
 
     // Properties.
@@ -121,6 +131,10 @@ public:
 
     // What the threads share; defined in the .cpp files.
     struct State;
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
 
 private:
     void DeliverEvent(const NSEvent& event);
