@@ -1,0 +1,109 @@
+#include "engine/Object.h"
+
+#include <atomic>
+#include <vector>
+
+#include "engine/Console.h"
+#include "engine/Player.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+
+namespace orv::engine {
+
+namespace {
+std::atomic<long long> gLastInstanceId{0};
+
+// Destroy calls waiting for the end of the frame (main thread only).
+std::vector<Ref<Object>>& PendingDestroys() {
+    static std::vector<Ref<Object>> pending;
+    return pending;
+}
+
+SceneObject* SceneObjectOf(Object* object) {
+    if (auto* sceneObject = Cast<SceneObject>(object)) {
+        return sceneObject;
+    }
+    if (auto* component = Cast<Component>(object)) {
+        return component->GetSceneObject();
+    }
+    return nullptr;
+}
+}  // namespace
+
+const Type& Object::StaticType() {
+    static const Type type("Object", nullptr, &detail::CreateOf<Object>);
+    return type;
+}
+
+Object::Object() : _instanceId(++gLastInstanceId) {}
+Object::Object(const Object& other)
+    : std::enable_shared_from_this<Object>(other),
+      _name(other._name),
+      _instanceId(++gLastInstanceId) {}
+Object::~Object() = default;
+
+std::shared_ptr<Object> Object::CloneObject() const {
+    return detail::CopyOf<Object>(*this);
+}
+
+void Object::Destroy(Object* object) {
+    if (!object || object->_destroyed || object->_destroyPending) {
+        return;
+    }
+    if (object->IsA<Transform>()) {
+        Console::LogError("Destroy: a transform cannot be destroyed; destroy its scene object");
+        return;
+    }
+    object->_destroyPending = true;
+    PendingDestroys().emplace_back(object);
+}
+
+void Object::DestroyImmediate(Object* object) {
+    if (!object || object->_destroyed) {
+        return;
+    }
+    if (object->IsA<Transform>()) {
+        Console::LogError(
+            "DestroyImmediate: a transform cannot be destroyed; destroy its scene object");
+        return;
+    }
+    object->_destroyPending = false;
+    object->DestroyNow();
+}
+
+bool Object::HasPendingDestroys() {
+    return !PendingDestroys().empty();
+}
+
+void Object::ProcessPendingDestroys() {
+    auto& pending = PendingDestroys();
+    // OnDestroy may destroy further objects; those go in the same pass.
+    while (!pending.empty()) {
+        auto batch = std::move(pending);
+        pending.clear();
+        for (auto& ref : batch) {
+            if (Object* object = ref.Get(); object && object->_destroyPending) {
+                object->_destroyPending = false;
+                object->DestroyNow();
+            }
+        }
+    }
+}
+
+void Object::DontDestroyOnLoad(Object* object) {
+    SceneObject* sceneObject = SceneObjectOf(object);
+    Player* player = Player::Current();
+    if (!sceneObject || sceneObject->Destroyed() || !player) {
+        return;
+    }
+    SceneObject* root = sceneObject->GetTransform()->Root()->GetSceneObject();
+    Scene* from = root->_scene;
+    Scene* kept = &player->KeptScene();
+    if (!from || from == kept) {
+        return;
+    }
+    kept->AddRoot(from->RemoveRoot(root));
+}
+
+}  // namespace orv::engine

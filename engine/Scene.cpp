@@ -1,0 +1,52 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+
+namespace orv::engine {
+
+Scene::~Scene() = default;
+
+std::vector<SceneObject*> Scene::GetRootSceneObjects() const {
+    std::vector<SceneObject*> roots;
+    roots.reserve(_roots.size());
+    for (auto& root : _roots) {
+        roots.push_back(root.get());
+    }
+    return roots;
+}
+
+void Scene::AddRoot(std::shared_ptr<SceneObject> object) {
+    object->_scene = this;
+    object->GetTransform()->_parent = nullptr;
+    _roots.push_back(std::move(object));
+}
+
+std::shared_ptr<SceneObject> Scene::RemoveRoot(SceneObject* object) {
+    auto it =
+        std::find_if(_roots.begin(), _roots.end(),
+                     [object](const std::shared_ptr<SceneObject>& r) { return r.get() == object; });
+    if (it == _roots.end()) {
+        return nullptr;
+    }
+    std::shared_ptr<SceneObject> owned = std::move(*it);
+    _roots.erase(it);
+    owned->_scene = nullptr;
+    return owned;
+}
+
+void Scene::DestroyAll() {
+    // OnDestroy may add roots; those go too, within reason.
+    for (int round = 0; round < 16 && !_roots.empty(); ++round) {
+        auto roots = _roots;
+        for (auto& root : roots) {
+            Object::DestroyImmediate(root.get());
+        }
+        std::erase_if(_roots, [](const std::shared_ptr<SceneObject>& r) { return r->Destroyed(); });
+    }
+    _roots.clear();
+}
+
+}  // namespace orv::engine

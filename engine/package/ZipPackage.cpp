@@ -1,0 +1,119 @@
+#include "engine/package/ZipPackage.h"
+
+#include <zip.h>
+
+#include "engine/Console.h"
+#include "engine/Format.h"
+#include "engine/package/EntryPath.h"
+
+namespace orv::engine {
+
+std::shared_ptr<ZipPackage> ZipPackage::Open(const std::string& path) {
+    int error = 0;
+    // Consistency checks catch truncated and damaged central directories at
+    // open time instead of at the first read.
+    zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, error);
+        Console::LogError(
+            Format("package: cannot open zip {0}: {1}", path, zip_error_strerror(&zipError)));
+        zip_error_fini(&zipError);
+        return nullptr;
+    }
+    std::shared_ptr<ZipPackage> package(new ZipPackage(path, archive));
+    package->BuildIndex();
+    return package;
+}
+
+ZipPackage::ZipPackage(std::string path, zip* archive)
+    : Package(std::move(path)), _archive(archive) {}
+
+ZipPackage::~ZipPackage() {
+    zip_discard(_archive);
+}
+
+void ZipPackage::BuildIndex() {
+    const zip_int64_t count = zip_get_num_entries(_archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(_archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !stat.name) {
+            continue;
+        }
+        std::string_view rawName = stat.name;
+        const bool isDirectory = !rawName.empty() && rawName.back() == '/';
+        auto name = NormalizeEntry(rawName);
+        if (!name || name->empty()) {
+            // An archive member named to climb out of the package is never
+            // served, whatever the request.
+            Console::LogError(Format("package: {0}: ignoring entry \"{1}\"", Path(), rawName));
+            continue;
+        }
+        if (isDirectory) {
+            _directories.insert(*name);
+        } else {
+            _files[*name] = FileEntry{static_cast<std::uint64_t>(i), stat.size};
+        }
+        // Zips need not list folders; every parent of a member is one.
+        for (auto slash = name->rfind('/'); slash != std::string::npos && slash > 0;
+             slash = name->rfind('/', slash - 1)) {
+            _directories.insert(name->substr(0, slash));
+        }
+    }
+}
+
+EntryInfo ZipPackage::StatNormalized(const std::string& entry) const {
+    if (entry.empty() || _directories.count(entry)) {
+        return {EntryKind::Directory, 0};
+    }
+    auto it = _files.find(entry);
+    if (it == _files.end()) {
+        return {};
+    }
+    return {EntryKind::File, it->second.size};
+}
+
+std::optional<Bytes> ZipPackage::ReadNormalized(const std::string& entry) const {
+    auto it = _files.find(entry);
+    if (it == _files.end()) {
+        if (entry.empty() || _directories.count(entry)) {
+            Console::LogError(Format("package: {0}: \"{1}\" is a directory", Path(), entry));
+        }
+        return std::nullopt;
+    }
+    Bytes bytes(static_cast<std::size_t>(it->second.size));
+    std::lock_guard lock(_mutex);
+    zip_file_t* file = zip_fopen_index(_archive, it->second.index, 0);
+    if (!file) {
+        Console::LogError(Format("package: {0}: cannot open \"{1}\": {2}", Path(), entry,
+                                 zip_strerror(_archive)));
+        return std::nullopt;
+    }
+    std::uint64_t done = 0;
+    bool failed = false;
+    while (done < bytes.size()) {
+        zip_int64_t n = zip_fread(file, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            failed = true;
+            break;
+        }
+        done += static_cast<std::uint64_t>(n);
+    }
+    // Reading on to the end lets libzip check the CRC of the whole member.
+    if (!failed) {
+        std::uint8_t probe;
+        failed = zip_fread(file, &probe, 1) != 0;
+    }
+    if (failed) {
+        Console::LogError(Format("package: {0}: cannot read \"{1}\": {2}", Path(), entry,
+                                 zip_file_strerror(file)));
+    }
+    zip_fclose(file);
+    if (failed) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace orv::engine
