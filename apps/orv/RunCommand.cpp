@@ -92,7 +92,9 @@ void ConfigureApplication(const RunOptions& options) {
     ReadPackageInfo(package);
 }
 
-void OnInterrupt(int) { Application::Quit(); }
+void OnInterrupt(int) {
+    Application::Quit();
+}
 
 }  // namespace
 

@@ -13,6 +13,8 @@ void Managers::Unregister(ManagerSlot slot, IManager* manager) {
     }
 }
 
-IManager* Managers::Get(ManagerSlot slot) { return _slots[static_cast<int>(slot)]; }
+IManager* Managers::Get(ManagerSlot slot) {
+    return _slots[static_cast<int>(slot)];
+}
 
 }  // namespace orv

@@ -7,16 +7,20 @@
 #include "core/waits/OrvCo.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
-#include "engine/Screen.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
 
 namespace orv {
 
 using engine::Input;
 using engine::TouchPhase;
 
-int OrvApp::FrameRate() { return engine::Application::targetFrameRate; }
-void OrvApp::SetFrameRate(int frameRate) { engine::Application::targetFrameRate = frameRate; }
+int OrvApp::FrameRate() {
+    return engine::Application::targetFrameRate;
+}
+void OrvApp::SetFrameRate(int frameRate) {
+    engine::Application::targetFrameRate = frameRate;
+}
 
 void OrvApp::Awake() {
     Instance = this;
@@ -44,8 +48,12 @@ void OrvApp::StartApp() {
     StartLua();
 }
 
-void OrvApp::Reset() { Managers::ResetAll(); }
-void OrvApp::Run() { Managers::RunAll(); }
+void OrvApp::Reset() {
+    Managers::ResetAll();
+}
+void OrvApp::Run() {
+    Managers::RunAll();
+}
 
 void OrvApp::RestartApp() {
     ClickParticle = nullptr;
@@ -104,6 +112,8 @@ void OrvApp::Update() {
     }
 }
 
-void OrvApp::OnApplicationQuit() { ClickParticle = nullptr; }
+void OrvApp::OnApplicationQuit() {
+    ClickParticle = nullptr;
+}
 
 }  // namespace orv

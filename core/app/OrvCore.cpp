@@ -7,8 +7,8 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/RenderSettings.h"
-#include "engine/Screen.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
 #include "engine/SystemInfo.h"
 
 namespace orv {
@@ -36,8 +36,12 @@ toolkit::Root* FindTaggedRoot(engine::Ref<toolkit::Root>& cache, const char* tag
 
 }  // namespace
 
-int OrvCore::FrameRate() { return Application::targetFrameRate; }
-void OrvCore::SetFrameRate(int frameRate) { Application::targetFrameRate = frameRate; }
+int OrvCore::FrameRate() {
+    return Application::targetFrameRate;
+}
+void OrvCore::SetFrameRate(int frameRate) {
+    Application::targetFrameRate = frameRate;
+}
 
 void OrvCore::Awake() {
     Instance = this;
@@ -85,8 +89,8 @@ void OrvCore::Run() {
     OrvLog::Info("Core", "[Resource AppResPathNoFileProtocol]: {0}",
                  OrvDef::AppResPathNoFileProtocol());
     OrvLog::Info("Core", "[Resource DataResPath]: {0}", OrvDef::DataResPath());
-    OrvLog::Info("Core",
-                 "================================================================================");
+    OrvLog::Info(
+        "Core", "================================================================================");
 
     DeviceInfo = BuildDeviceInfo();
     engine::Console::Log(kDeviceInfoBanner);

@@ -86,8 +86,12 @@ void OrvCo::StopWait(const std::string& name) {
     scheduler->StopRoutine(handle);
 }
 
-bool OrvCo::IsWaitCoroutine(const std::string& name) { return _pending.count(name) != 0; }
+bool OrvCo::IsWaitCoroutine(const std::string& name) {
+    return _pending.count(name) != 0;
+}
 
-void OrvCo::Reset() { _pending.clear(); }
+void OrvCo::Reset() {
+    _pending.clear();
+}
 
 }  // namespace orv

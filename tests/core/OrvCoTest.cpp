@@ -29,7 +29,9 @@ protected:
         }
     }
     OrvCo::Callback Record(std::string what) {
-        return [this, what] { fired.push_back(what + "@" + std::to_string(engine::Time::frameCount)); };
+        return [this, what] {
+            fired.push_back(what + "@" + std::to_string(engine::Time::frameCount));
+        };
     }
 
     engine::Player _player;
@@ -62,14 +64,16 @@ TEST_F(OrvCoTest, FrameWaitsCountRenderedFrames) {
 }
 
 TEST_F(OrvCoTest, ACallbackMayWaitUnderItsOwnName) {
-    OrvCo::WaitForFrame(1, [this] { OrvCo::WaitForFrame(1, Record("again"), "loop"); }, "loop");
+    OrvCo::WaitForFrame(
+        1, [this] { OrvCo::WaitForFrame(1, Record("again"), "loop"); }, "loop");
     Frames(1);
     EXPECT_TRUE(OrvCo::IsWaitCoroutine("loop"));
     Frames(1);
     EXPECT_EQ((std::vector<std::string>{"again@2"}), fired);
 
     // The same when the first wait fires inside the starting call.
-    OrvCo::WaitForFrame(0, [this] { OrvCo::WaitForFrame(1, Record("inner"), "nest"); }, "nest");
+    OrvCo::WaitForFrame(
+        0, [this] { OrvCo::WaitForFrame(1, Record("inner"), "nest"); }, "nest");
     EXPECT_TRUE(OrvCo::IsWaitCoroutine("nest"));
     Frames(1);
     EXPECT_EQ("inner@3", fired.back());
@@ -121,7 +125,8 @@ TEST_F(OrvCoTest, SchedulerResetStopsEveryWait) {
 TEST(OrvCoWithoutScheduler, WaitsNeverRun) {
     engine::Player player;
     bool ran = false;
-    OrvCo::WaitForFrame(0, [&] { ran = true; }, "x");
+    OrvCo::WaitForFrame(
+        0, [&] { ran = true; }, "x");
     player.Frame(0.1f);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(OrvCo::IsWaitCoroutine("x"));

@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
+#include "engine/Transform.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/GameFixture.h"
 #include "toolkit/Root.h"
@@ -34,7 +35,9 @@ struct FakeScriptHost : IScriptHost {
     bool live = false;
     std::vector<std::string> chunks;
     bool HasLiveState() const override { return live; }
-    void RunChunk(const std::string& chunk, const std::string&) override { chunks.push_back(chunk); }
+    void RunChunk(const std::string& chunk, const std::string&) override {
+        chunks.push_back(chunk);
+    }
     void CallGlobal(const std::string&, const std::vector<std::string>&) override {}
     std::string Traceback() override { return {}; }
 };
@@ -42,13 +45,13 @@ struct FakeScriptHost : IScriptHost {
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest() {
-        Managers::Register(ManagerSlot::SceneUtils, &counter);
+        Managers::Register(ManagerSlot::SDK, &counter);
         ScriptHost::Set(&host);
         game.Boot();
         game.Frame();
     }
     ~ShellTest() override {
-        Managers::Unregister(ManagerSlot::SceneUtils, &counter);
+        Managers::Unregister(ManagerSlot::SDK, &counter);
         ScriptHost::Clear(&host);
     }
 
@@ -169,8 +172,9 @@ TEST_F(ShellTest, OnlyASingleNewTouchTaps) {
 }
 
 TEST_F(ShellTest, ToggleFpsTwiceHidesTheDisplayAgain) {
-    auto* fps = engine::SceneObject::Find("OrvApp/FPSCounter");
-    ASSERT_NE(nullptr, fps);
+    auto* fpsTransform = OrvApp::Instance->GetTransform()->Find("FPSCounter");
+    ASSERT_NE(nullptr, fpsTransform);
+    auto* fps = fpsTransform->GetSceneObject();
     EXPECT_FALSE(fps->ActiveSelf());
     OrvApp::Instance->ToggleFPS();
     EXPECT_TRUE(OrvApp::ShowFps);

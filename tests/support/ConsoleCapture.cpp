@@ -10,7 +10,9 @@ ConsoleCapture::ConsoleCapture() {
         });
 }
 
-ConsoleCapture::~ConsoleCapture() { engine::Console::RemoveLogHandler(_handle); }
+ConsoleCapture::~ConsoleCapture() {
+    engine::Console::RemoveLogHandler(_handle);
+}
 
 std::vector<ConsoleCapture::Line> ConsoleCapture::Lines() const {
     std::lock_guard lock(_mutex);

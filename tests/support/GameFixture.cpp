@@ -33,9 +33,13 @@ GameFixture::~GameFixture() {
     engine::Input::Reset();
 }
 
-void GameFixture::Boot() { FirstScene::Build(); }
+void GameFixture::Boot() {
+    FirstScene::Build();
+}
 
-void GameFixture::Frame(float dt) { _player->Frame(dt); }
+void GameFixture::Frame(float dt) {
+    _player->Frame(dt);
+}
 
 void GameFixture::Frames(int count, float dt) {
     for (int i = 0; i < count; ++i) {
