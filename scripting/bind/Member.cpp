@@ -95,7 +95,10 @@ int Dispatch(lua_State* L) {
             Describe(*member, error, message, sizeof message);
         }
     }
-    luaL_where(L, 1);
+    // Properties run inside the Lua-side __index/__newindex: blame the script
+    // one level further up.
+    bool property = member->kind != MemberKind::Method && member->kind != MemberKind::Static;
+    luaL_where(L, property ? 2 : 1);
     lua_pushstring(L, message);
     lua_concat(L, 2);
     return lua_error(L);

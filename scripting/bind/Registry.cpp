@@ -20,7 +20,7 @@ local function makeIndex(className, methods, getters, setters)
     local m = methods[key]
     if m ~= nil then return m end
     local g = getters[key]
-    if g ~= nil then return g(self) end
+    if g ~= nil then return (g(self)) end
     missing(className, key)
   end
   local function newindex(self, key, value)
@@ -36,7 +36,7 @@ end
 local function makeStaticIndex(className, methods, getters, setters, base)
   local function index(t, key)
     local g = getters[key]
-    if g ~= nil then return g() end
+    if g ~= nil then return (g()) end
     local m = methods[key]
     if m ~= nil then return m end
     if base ~= nil then return base[key] end
