@@ -87,7 +87,9 @@ struct LambdaTraits<R (C::*)(P...)> {
     using Params = std::tuple<P...>;
 };
 template <class F>
-    requires requires { &std::remove_cvref_t<F>::operator(); }
+requires requires {
+    &std::remove_cvref_t<F>::operator();
+}
 struct FnTraits<F> : LambdaTraits<decltype(&std::remove_cvref_t<F>::operator())> {};
 
 template <class P>
@@ -114,8 +116,8 @@ struct Arg {
 
 // Engine objects by reference: required, never nil.
 template <class P, bool IsSelf>
-    requires(std::is_lvalue_reference_v<P> && EngineObject<std::remove_cvref_t<P>>)
-struct Arg<P, IsSelf> {
+requires(
+    std::is_lvalue_reference_v<P>&& EngineObject<std::remove_cvref_t<P>>) struct Arg<P, IsSelf> {
     using Object = std::remove_cvref_t<P>;
     Object* object;
     Arg(lua_State* L, int index) : object(Read(L, index)) {}
@@ -144,8 +146,9 @@ template <class Result>
 int PushResult(lua_State* L, Result&& result) {
     using R = std::remove_cvref_t<Result>;
     if constexpr (requires { std::tuple_size<R>::value; }) {
-        std::apply([&](const auto&... values) { (StackOf<decltype(values)>::Push(L, values), ...); },
-                   result);
+        std::apply(
+            [&](const auto&... values) { (StackOf<decltype(values)>::Push(L, values), ...); },
+            result);
         return static_cast<int>(std::tuple_size_v<R>);
     } else {
         StackOf<Result>::Push(L, result);
@@ -172,8 +175,7 @@ public:
             --_minArgs;
         }
         std::size_t i = 0;
-        ((IsMethod && i++ == 0 ? void()
-                               : _paramTypes.push_back(detail::Arg<P, false>::LuaName())),
+        ((IsMethod && i++ == 0 ? void() : _paramTypes.push_back(detail::Arg<P, false>::LuaName())),
          ...);
         if constexpr (!std::is_void_v<R>) {
             _resultType = StackOf<R>::LuaName();

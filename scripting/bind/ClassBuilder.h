@@ -40,9 +40,8 @@ public:
         return *this;
     }
     template <class M, class C>
-    ClassBuilder& Property(std::string_view name, M C::*field, std::string_view doc)
-        requires(!std::is_function_v<M>)
-    {
+    ClassBuilder& Property(std::string_view name, M C::*field,
+                           std::string_view doc) requires(!std::is_function_v<M>) {
         return Property(
             name, [field](const C& self) -> const M& { return self.*field; },
             [field](C& self, const M& value) { self.*field = value; }, doc);
@@ -60,8 +59,7 @@ public:
         return *this;
     }
     template <class G, class S>
-    ClassBuilder& StaticProperty(std::string_view name, G getter, S setter,
-                                 std::string_view doc) {
+    ClassBuilder& StaticProperty(std::string_view name, G getter, S setter, std::string_view doc) {
         Add(name, MemberKind::StaticGetter, doc, MakeCallable<false>(std::move(getter)));
         Add(name, MemberKind::StaticSetter, doc, MakeCallable<false>(std::move(setter)));
         return *this;

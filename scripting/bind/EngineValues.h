@@ -26,8 +26,8 @@ template <>
 struct ValueTraits<engine::Vector3> {
     using T = engine::Vector3;
     static constexpr const char* Name = "Vector3";
-    static constexpr auto Fields = std::make_tuple(MakeField("x", &T::x), MakeField("y", &T::y),
-                                                   MakeField("z", &T::z));
+    static constexpr auto Fields =
+        std::make_tuple(MakeField("x", &T::x), MakeField("y", &T::y), MakeField("z", &T::z));
 };
 
 template <>
@@ -67,8 +67,8 @@ struct ValueTraits<engine::Rect> {
     using T = engine::Rect;
     static constexpr const char* Name = "Rect";
     static constexpr auto Fields =
-        std::make_tuple(MakeField("x", &T::x), MakeField("y", &T::y),
-                        MakeField("width", &T::width), MakeField("height", &T::height));
+        std::make_tuple(MakeField("x", &T::x), MakeField("y", &T::y), MakeField("width", &T::width),
+                        MakeField("height", &T::height));
 };
 
 template <>
@@ -83,8 +83,8 @@ template <>
 struct ValueTraits<engine::Ray> {
     using T = engine::Ray;
     static constexpr const char* Name = "Ray";
-    static constexpr auto Fields = std::make_tuple(MakeField("origin", &T::origin),
-                                                   MakeField("direction", &T::direction));
+    static constexpr auto Fields =
+        std::make_tuple(MakeField("origin", &T::origin), MakeField("direction", &T::direction));
 };
 
 }  // namespace orv::bind

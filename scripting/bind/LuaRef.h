@@ -36,9 +36,7 @@ public:
 
 protected:
     // The live state, or null.
-    std::shared_ptr<StateCore> Lock() const {
-        return _handle ? _handle->state.lock() : nullptr;
-    }
+    std::shared_ptr<StateCore> Lock() const { return _handle ? _handle->state.lock() : nullptr; }
     int Slot() const { return _handle ? _handle->slot : LUA_NOREF; }
 
 private:

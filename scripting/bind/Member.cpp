@@ -11,8 +11,7 @@ namespace orv::bind {
 namespace {
 
 bool IsMethodKind(MemberKind kind) {
-    return kind == MemberKind::Method || kind == MemberKind::Getter ||
-           kind == MemberKind::Setter;
+    return kind == MemberKind::Method || kind == MemberKind::Getter || kind == MemberKind::Setter;
 }
 
 Callable* Pick(const Member& member, lua_State* L) {
@@ -37,8 +36,7 @@ std::string ArgumentTypes(lua_State* L, int first) {
 }
 
 // Writes the Lua error text for an exception caught at the boundary.
-void Describe(const Member& member, std::exception_ptr error, char* out,
-              std::size_t size) {
+void Describe(const Member& member, std::exception_ptr error, char* out, std::size_t size) {
     std::string name = member.FullName();
     bool method = IsMethodKind(member.kind);
     try {
@@ -47,12 +45,12 @@ void Describe(const Member& member, std::exception_ptr error, char* out,
         const char* verb = member.kind == MemberKind::Getter   ? "read"
                            : member.kind == MemberKind::Setter ? "write"
                                                                : "call";
-        std::snprintf(out, size, "attempt to %s '%s' of a destroyed %s", verb,
-                      member.name.c_str(), e.typeName.c_str());
+        std::snprintf(out, size, "attempt to %s '%s' of a destroyed %s", verb, member.name.c_str(),
+                      e.typeName.c_str());
     } catch (const ArgError& e) {
         if (method && e.index == 1) {
-            std::snprintf(out, size, "calling '%s' on bad self (%s expected, got %s)",
-                          name.c_str(), e.expected.c_str(), e.got.c_str());
+            std::snprintf(out, size, "calling '%s' on bad self (%s expected, got %s)", name.c_str(),
+                          e.expected.c_str(), e.got.c_str());
         } else if (member.kind == MemberKind::Setter || member.kind == MemberKind::StaticSetter) {
             std::snprintf(out, size, "bad value for '%s' (%s expected, got %s)", name.c_str(),
                           e.expected.c_str(), e.got.c_str());
@@ -111,6 +109,8 @@ void Member::PushFunction(lua_State* L) {
     lua_pushcclosure(L, Dispatch, 1);
 }
 
-std::string Member::FullName() const { return (owner ? owner->name + "." : "") + name; }
+std::string Member::FullName() const {
+    return (owner ? owner->name + "." : "") + name;
+}
 
 }  // namespace orv::bind

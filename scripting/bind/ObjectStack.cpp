@@ -84,8 +84,9 @@ const engine::Type* Stack<const engine::Type*>::Get(lua_State* L, int index) {
     }
     if (!found) {
         throw ArgError(index, "engine type (class table or type name)",
-                       type == LUA_TSTRING ? "unknown type '" + std::string(lua_tostring(L, index)) + "'"
-                                           : TypeNameAt(L, index));
+                       type == LUA_TSTRING
+                           ? "unknown type '" + std::string(lua_tostring(L, index)) + "'"
+                           : TypeNameAt(L, index));
     }
     return found;
 }

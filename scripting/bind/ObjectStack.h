@@ -80,7 +80,7 @@ T& GetSelf(lua_State* L, int index) {
 }
 
 template <class T>
-    requires EngineObject<std::remove_const_t<T>>
+requires EngineObject<std::remove_const_t<T>>
 struct Stack<T*> {
     using Object = std::remove_const_t<T>;
     static void Push(lua_State* L, T* object) {
@@ -103,7 +103,9 @@ struct Stack<T*> {
 
 template <EngineObject T>
 struct Stack<engine::Ref<T>> {
-    static void Push(lua_State* L, const engine::Ref<T>& object) { Stack<T*>::Push(L, object.Get()); }
+    static void Push(lua_State* L, const engine::Ref<T>& object) {
+        Stack<T*>::Push(L, object.Get());
+    }
     static bool Is(lua_State* L, int index) { return Stack<T*>::Is(L, index); }
     static engine::Ref<T> Get(lua_State* L, int index) { return GetObject<T>(L, index); }
     static std::string LuaName() { return T::StaticType().Name(); }

@@ -55,9 +55,13 @@ end
 return makeIndex, makeStaticIndex
 )lua";
 
-int NewRef(lua_State* L) { return luaL_ref(L, LUA_REGISTRYINDEX); }
+int NewRef(lua_State* L) {
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
 
-void GetRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+void GetRef(lua_State* L, int ref) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+}
 
 // A new table whose lookups fall back to the base's table of the same role.
 int NewChainedTable(lua_State* L, int baseRef) {
@@ -137,8 +141,8 @@ Registry::Registry(lua_State* L) : _L(L) {
 // releasing.
 Registry::~Registry() = default;
 
-ClassInfo& Registry::NewClass(std::string_view name, std::string_view doc,
-                              const engine::Type* type, bool isStatic) {
+ClassInfo& Registry::NewClass(std::string_view name, std::string_view doc, const engine::Type* type,
+                              bool isStatic) {
     if (auto it = _byName.find(name); it != _byName.end()) {
         return *it->second;
     }
@@ -378,8 +382,8 @@ std::string Registry::Annotations() const {
                 }
                 out += "\n";
             }
-            out += "function " + cls.name + (m->kind == MemberKind::Method ? ":" : ".") +
-                   m->name + "(" + Params(first, false) + ") end\n";
+            out += "function " + cls.name + (m->kind == MemberKind::Method ? ":" : ".") + m->name +
+                   "(" + Params(first, false) + ") end\n";
         }
     }
     return out;

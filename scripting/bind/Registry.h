@@ -82,8 +82,8 @@ public:
     // Used by the builders.
     ClassInfo& NewClass(std::string_view name, std::string_view doc, const engine::Type* type,
                         bool isStatic);
-    Member& AddMember(ClassInfo& cls, std::string_view name, MemberKind kind,
-                      std::string_view doc, std::unique_ptr<Callable> callable);
+    Member& AddMember(ClassInfo& cls, std::string_view name, MemberKind kind, std::string_view doc,
+                      std::unique_ptr<Callable> callable);
     // Leaves the value at the top (popped) in the class table under name.
     void SetConstant(ClassInfo& cls, std::string_view name, std::string luaType);
     lua_State* L() const { return _L; }

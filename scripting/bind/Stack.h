@@ -67,8 +67,7 @@ struct Stack<bool> {
 };
 
 template <class T>
-    requires(std::integral<T> && !std::same_as<T, bool>)
-struct Stack<T> {
+requires(std::integral<T> && !std::same_as<T, bool>) struct Stack<T> {
     static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
     static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
     // Fractions are truncated towards zero; values outside T are refused
@@ -101,7 +100,7 @@ struct Stack<T> {
 };
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct Stack<T> {
     using Underlying = std::underlying_type_t<T>;
     static void Push(lua_State* L, T value) {
@@ -212,8 +211,7 @@ struct Stack<std::nullptr_t> {
 
 // Arrays: Lua sequences (1-based, up to the first nil).
 template <class T>
-    requires(!std::same_as<T, std::uint8_t>)
-struct Stack<std::vector<T>> {
+requires(!std::same_as<T, std::uint8_t>) struct Stack<std::vector<T>> {
     static void Push(lua_State* L, const std::vector<T>& values) {
         lua_createtable(L, static_cast<int>(values.size()), 0);
         int i = 0;
@@ -237,8 +235,8 @@ struct Stack<std::vector<T>> {
                 out.push_back(Stack<T>::Get(L, -1));
             } catch (const ArgError& e) {
                 lua_pop(L, 1);
-                throw ArgError(index, LuaName(), "a table with " + e.got + " at [" +
-                                                     std::to_string(i) + "]");
+                throw ArgError(index, LuaName(),
+                               "a table with " + e.got + " at [" + std::to_string(i) + "]");
             }
             lua_pop(L, 1);
         }

@@ -79,9 +79,9 @@ ScriptError ReadError(lua_State* L) {
             return error;
         }
     }
-    error.message = lua_isstring(L, -1) ? StringAt(L, -1)
-                                        : std::string("(error object is a ") +
-                                              luaL_typename(L, -1) + " value)";
+    error.message = lua_isstring(L, -1)
+                        ? StringAt(L, -1)
+                        : std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
     return error;
 }
 

@@ -43,18 +43,25 @@ protected:
             .Property("name", &engine::Object::Name, &engine::Object::SetName, "The name.");
         r.Class<Thing>("Thing", "A test thing.")
             .Method("Add", &Thing::Add, "Adds two numbers and the bonus.")
-            .Method("Describe", [](const Thing& t, int n) { return t.Describe(n); }, "int form")
-            .Method("Describe", [](const Thing& t, const std::string& s) { return t.Describe(s); },
-                    "string form")
-            .Method("Describe", [](const Thing& t, int a, int b) { return t.Describe(a, b); },
-                    "two-number form")
-            .Method("Fail", [](Thing&) -> int { throw std::runtime_error("it broke"); },
-                    "Always throws.")
+            .Method(
+                "Describe", [](const Thing& t, int n) { return t.Describe(n); }, "int form")
+            .Method(
+                "Describe", [](const Thing& t, const std::string& s) { return t.Describe(s); },
+                "string form")
+            .Method(
+                "Describe", [](const Thing& t, int a, int b) { return t.Describe(a, b); },
+                "two-number form")
+            .Method(
+                "Fail", [](Thing&) -> int { throw std::runtime_error("it broke"); },
+                "Always throws.")
             .Property("bonus", &Thing::bonus, "Added to every sum.")
             .Property("position", &Thing::position, "A value type.")
-            .Static("Echo", [](const engine::Bytes& b) { return b; }, "Returns its bytes.")
-            .Static("Same", [](Thing* a, Thing* b) { return a == b; }, "Identity in C++.")
-            .Static("IsNil", [](Thing* a) { return a == nullptr; }, "Whether a reads as nil.")
+            .Static(
+                "Echo", [](const engine::Bytes& b) { return b; }, "Returns its bytes.")
+            .Static(
+                "Same", [](Thing* a, Thing* b) { return a == b; }, "Identity in C++.")
+            .Static(
+                "IsNil", [](Thing* a) { return a == nullptr; }, "Whether a reads as nil.")
             .Constant("Answer", 42, "A constant.");
         r.Class<Gadget>("Gadget", "A derived thing.").Method("Beep", &Gadget::Beep, "Beeps.");
         thing = std::make_shared<Thing>();
@@ -106,8 +113,7 @@ TEST_F(BindingTest, OneUserdataPerLiveObject) {
 TEST_F(BindingTest, DestroyedObjectsReadAsNilAndRaiseClearErrors) {
     thing->Kill();
     EXPECT_EQ(lua.Eval("Thing.IsNil(thing)"), "true");
-    EXPECT_EQ(lua.ErrorOf("thing:Add(1, 2)"),
-              "test:1: attempt to call 'Add' of a destroyed Thing");
+    EXPECT_EQ(lua.ErrorOf("thing:Add(1, 2)"), "test:1: attempt to call 'Add' of a destroyed Thing");
     EXPECT_EQ(lua.ErrorOf("local n = thing.name"),
               "test:1: attempt to read 'name' of a destroyed Thing");
     EXPECT_EQ(lua.ErrorOf("thing.bonus = 3"),
@@ -135,18 +141,23 @@ TEST_F(BindingTest, ArgumentErrorsNameMemberAndTypes) {
         const char* message;
     };
     const Case cases[] = {
-        {"thing:Add('a', 2)", "test:1: bad argument #1 to 'Thing.Add' (integer expected, got string)"},
+        {"thing:Add('a', 2)",
+         "test:1: bad argument #1 to 'Thing.Add' (integer expected, got string)"},
         {"thing:Add(1)", "test:1: bad argument #2 to 'Thing.Add' (integer expected, got no value)"},
         {"thing:Add(1e300, 1)",
-         "test:1: bad argument #1 to 'Thing.Add' (integer in range expected, got number out of range)"},
-        {"Thing.Add(5, 1, 2)", "test:1: calling 'Thing.Add' on bad self (Thing expected, got number)"},
-        {"Gadget.Beep(thing)", "test:1: calling 'Gadget.Beep' on bad self (Gadget expected, got Thing)"},
+         "test:1: bad argument #1 to 'Thing.Add' (integer in range expected, got number out of "
+         "range)"},
+        {"Thing.Add(5, 1, 2)",
+         "test:1: calling 'Thing.Add' on bad self (Thing expected, got number)"},
+        {"Gadget.Beep(thing)",
+         "test:1: calling 'Gadget.Beep' on bad self (Gadget expected, got Thing)"},
         {"thing.bonus = 'x'", "test:1: bad value for 'Thing.bonus' (integer expected, got string)"},
         {"thing.position = {x = 1, y = 2}",
          "test:1: bad value for 'Thing.position' (Vector3 expected, got a table whose 'z' is nil)"},
         {"local v = thing.nothing", "test:1: Thing has no member 'nothing'"},
         {"thing.nothing = 1", "test:1: Thing has no member 'nothing'"},
-        {"Thing.Same(thing, {})", "test:1: bad argument #2 to 'Thing.Same' (Thing expected, got table)"},
+        {"Thing.Same(thing, {})",
+         "test:1: bad argument #2 to 'Thing.Same' (Thing expected, got table)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lua.ErrorOf(c.chunk), c.message) << c.chunk;
@@ -176,7 +187,9 @@ TEST_F(BindingTest, ValueTypesAndBytesRoundTrip) {
 
 TEST_F(BindingTest, ValueTypeMetatableFromScripts) {
     lua_State* L = lua.state.L();
-    lua.Run("V3 = {}; V3.__index = V3; function V3:Len2() return self.x*self.x + self.y*self.y + self.z*self.z end");
+    lua.Run(
+        "V3 = {}; V3.__index = V3; function V3:Len2() return self.x*self.x + self.y*self.y + "
+        "self.z*self.z end");
     lua_getglobal(L, "V3");
     lua.state.Bindings().SetValueMetatable("Vector3");
     thing->position = Vector3(1, 2, 2);

@@ -15,8 +15,9 @@ using bind::LuaTable;
 
 TEST(LuaRefTest, FunctionsAreCalledWithArgumentsAndResults) {
     test::LuaTestState lua;
-    lua.Run("seen = ''; function record(a, b, c) seen = a .. tostring(b) .. tostring(c) end "
-            "function twice(n) return n * 2 end");
+    lua.Run(
+        "seen = ''; function record(a, b, c) seen = a .. tostring(b) .. tostring(c) end "
+        "function twice(n) return n * 2 end");
     EXPECT_TRUE(lua.state.GetFunction("record").Call(std::string("x"), 5, true));
     EXPECT_EQ(lua.Eval("seen"), "x5true");
     EXPECT_EQ(lua.state.GetFunction("twice").Invoke<int>(21), std::optional<int>(42));
@@ -95,8 +96,9 @@ TEST(LuaRefTest, ReferencesCompareByValueAndReleaseTheirSlot) {
 
 TEST(LuaRefTest, TableMethodsFollowMetatablesAndSkipMissingOnes) {
     test::LuaTestState lua;
-    lua.Run("Base = {}; Base.__index = Base; function Base:hit(n) self.hits = (self.hits or 0) + n end "
-            "obj = setmetatable({}, Base)");
+    lua.Run(
+        "Base = {}; Base.__index = Base; function Base:hit(n) self.hits = (self.hits or 0) + n end "
+        "obj = setmetatable({}, Base)");
     lua_getglobal(lua.state.L(), "obj");
     LuaTable obj(lua.state.L(), -1);
     lua_pop(lua.state.L(), 1);
