@@ -1,0 +1,388 @@
+#include "engine/http/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "engine/Console.h"
+#include "engine/MainThread.h"
+
+namespace orv::engine {
+
+namespace {
+
+// Bodies larger than this grow as they arrive instead of being reserved up
+// front, so a lying length cannot make us allocate an absurd buffer at once.
+constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// One transfer while the worker runs it.
+struct Active {
+    std::shared_ptr<HttpTransfer> transfer;
+    CURL* easy = nullptr;
+    curl_mime* mime = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    int statusCode = 0;
+    std::string message;
+    std::map<std::string, std::string> headers;
+    std::shared_ptr<std::vector<std::uint8_t>> body = std::make_shared<std::vector<std::uint8_t>>();
+
+    ~Active() {
+        if (easy) {
+            curl_easy_cleanup(easy);
+        }
+        if (mime) {
+            curl_mime_free(mime);
+        }
+        if (headerList) {
+            curl_slist_free_all(headerList);
+        }
+    }
+};
+
+void PostProgress(const std::shared_ptr<HttpTransfer>& transfer) {
+    // Coalesced: at most one report waits in the main queue per transfer.
+    if (transfer->progressPosted.exchange(true)) {
+        return;
+    }
+    MainThread::Post([transfer] {
+        transfer->progressPosted = false;
+        if (transfer->onProgress) {
+            transfer->onProgress();
+        }
+    });
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* active = static_cast<Active*>(user);
+    size_t total = size * count;
+    std::string line(data, total);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new status line (after a 1xx interim answer, say) starts over.
+        active->headers.clear();
+        active->message.clear();
+        auto first = line.find(' ');
+        auto second = first == std::string::npos ? first : line.find(' ', first + 1);
+        if (first != std::string::npos) {
+            active->statusCode = std::atoi(line.c_str() + first + 1);
+        }
+        if (second != std::string::npos) {
+            active->message = Trim(line.substr(second + 1));
+        }
+        return total;
+    }
+    if (Trim(line).empty()) {
+        if (active->statusCode >= 200) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(active->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            active->transfer->length = std::max<curl_off_t>(length, 0);
+            if (length > 0 && length <= kMaxReserve) {
+                try {
+                    active->body->reserve(static_cast<size_t>(length));
+                } catch (const std::bad_alloc&) {
+                    // Grows as it arrives instead.
+                }
+            }
+            PostProgress(active->transfer);
+        }
+        return total;
+    }
+    auto colon = line.find(':');
+    if (colon != std::string::npos) {
+        active->headers[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+    }
+    return total;
+}
+
+size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* active = static_cast<Active*>(user);
+    size_t total = size * count;
+    try {
+        active->body->insert(active->body->end(), data, data + total);
+    } catch (const std::bad_alloc&) {
+        return 0;  // ends the transfer with a write error
+    }
+    active->transfer->received.fetch_add(static_cast<std::int64_t>(total));
+    PostProgress(active->transfer);
+    return total;
+}
+
+std::string FormEncode(CURL* easy, const std::vector<HttpFormPart>& form) {
+    std::string encoded;
+    for (auto& part : form) {
+        if (part.binary) {
+            continue;
+        }
+        char* name = curl_easy_escape(easy, part.name.data(), static_cast<int>(part.name.size()));
+        char* value = curl_easy_escape(easy, part.text.data(), static_cast<int>(part.text.size()));
+        if (!encoded.empty()) {
+            encoded += '&';
+        }
+        encoded += name ? name : "";
+        encoded += '=';
+        encoded += value ? value : "";
+        curl_free(name);
+        curl_free(value);
+    }
+    return encoded;
+}
+
+bool HasBinary(const std::vector<HttpFormPart>& form) {
+    return std::any_of(form.begin(), form.end(), [](auto& part) { return part.binary; });
+}
+
+void SetUpForm(Active& active) {
+    auto& t = *active.transfer;
+    if (!t.post) {
+        std::string query = FormEncode(active.easy, t.form);
+        std::string url = t.url;
+        if (!query.empty()) {
+            url += (url.find('?') == std::string::npos ? '?' : '&') + query;
+        }
+        curl_easy_setopt(active.easy, CURLOPT_URL, url.c_str());
+        return;
+    }
+    curl_easy_setopt(active.easy, CURLOPT_URL, t.url.c_str());
+    if (HasBinary(t.form)) {
+        active.mime = curl_mime_init(active.easy);
+        for (auto& part : t.form) {
+            curl_mimepart* mimePart = curl_mime_addpart(active.mime);
+            curl_mime_name(mimePart, part.name.c_str());
+            if (part.binary) {
+                curl_mime_data(mimePart, reinterpret_cast<const char*>(part.bytes.data()),
+                               part.bytes.size());
+                if (!part.fileName.empty()) {
+                    curl_mime_filename(mimePart, part.fileName.c_str());
+                }
+                curl_mime_type(mimePart, part.mimeType.empty() ? "application/octet-stream"
+                                                               : part.mimeType.c_str());
+            } else {
+                curl_mime_data(mimePart, part.text.data(), part.text.size());
+            }
+        }
+        curl_easy_setopt(active.easy, CURLOPT_MIMEPOST, active.mime);
+        return;
+    }
+    std::string encoded = FormEncode(active.easy, t.form);
+    curl_easy_setopt(active.easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(encoded.size()));
+    curl_easy_setopt(active.easy, CURLOPT_COPYPOSTFIELDS, encoded.c_str());
+}
+
+std::unique_ptr<Active> Prepare(std::shared_ptr<HttpTransfer> transfer) {
+    auto active = std::make_unique<Active>();
+    active->transfer = std::move(transfer);
+    active->easy = curl_easy_init();
+    if (!active->easy) {
+        return nullptr;
+    }
+    auto& t = *active->transfer;
+    CURL* easy = active->easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, active.get());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorBuffer);
+    // Only the web: no file:// or other schemes from a configured address.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
+    if (t.connectTimeoutMs > 0) {
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.connectTimeoutMs);
+    }
+    if (t.timeoutMs > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.timeoutMs);
+    }
+    for (auto& [name, value] : t.headers) {
+        active->headerList = curl_slist_append(active->headerList, (name + ": " + value).c_str());
+    }
+    if (t.disableCache) {
+        // This client keeps no cache of its own; the switch keeps proxies
+        // and the server from answering from theirs.
+        active->headerList = curl_slist_append(active->headerList, "Cache-Control: no-cache");
+        active->headerList = curl_slist_append(active->headerList, "Pragma: no-cache");
+    }
+    if (active->headerList) {
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active->headerList);
+    }
+    SetUpForm(*active);
+    return active;
+}
+
+void Deliver(Active& active, WebRequestState state, CURLcode code) {
+    auto transfer = active.transfer;
+    transfer->finalState = state;
+    if (state == WebRequestState::Finished) {
+        long status = 0;
+        curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
+        transfer->response =
+            std::make_shared<const WebResponse>(static_cast<int>(status), std::move(active.message),
+                                                std::move(active.headers), std::move(active.body));
+    } else if (state != WebRequestState::Aborted) {
+        transfer->error = active.errorBuffer[0] ? active.errorBuffer : curl_easy_strerror(code);
+    }
+    transfer->state.store(state, std::memory_order_release);
+    MainThread::Post([transfer] {
+        if (transfer->onFinished) {
+            transfer->onFinished();
+        }
+    });
+}
+
+WebRequestState StateOf(Active& active, CURLcode code) {
+    if (code == CURLE_OK) {
+        return WebRequestState::Finished;
+    }
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(active.easy, CURLINFO_CONNECT_TIME_T, &connected);
+        return connected == 0 ? WebRequestState::ConnectionTimedOut : WebRequestState::TimedOut;
+    }
+    return WebRequestState::Error;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    CURLM* multi = nullptr;
+    std::mutex mutex;
+    std::vector<std::shared_ptr<HttpTransfer>> pending;
+    bool stopping = false;
+    std::map<CURL*, std::unique_ptr<Active>> active;
+    std::thread worker;
+
+    Impl() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        worker = std::thread([this] { Run(); });
+    }
+
+    ~Impl() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        worker.join();
+        curl_multi_cleanup(multi);
+        curl_global_cleanup();
+    }
+
+    void TakePending() {
+        std::vector<std::shared_ptr<HttpTransfer>> taken;
+        {
+            std::lock_guard lock(mutex);
+            taken.swap(pending);
+        }
+        for (auto& transfer : taken) {
+            auto prepared = Prepare(transfer);
+            if (!prepared) {
+                Console::LogError("HttpClient: cannot create a transfer");
+                Active failed;
+                failed.transfer = transfer;
+                Deliver(failed, WebRequestState::Error, CURLE_FAILED_INIT);
+                continue;
+            }
+            transfer->state = WebRequestState::Processing;
+            curl_multi_add_handle(multi, prepared->easy);
+            active.emplace(prepared->easy, std::move(prepared));
+        }
+    }
+
+    void Finish(CURL* easy, WebRequestState state, CURLcode code) {
+        auto it = active.find(easy);
+        if (it == active.end()) {
+            return;
+        }
+        curl_multi_remove_handle(multi, easy);
+        Deliver(*it->second, state, code);
+        active.erase(it);
+    }
+
+    void TakeAborts() {
+        std::vector<CURL*> aborted;
+        for (auto& [easy, entry] : active) {
+            if (entry->transfer->abortRequested) {
+                aborted.push_back(easy);
+            }
+        }
+        for (CURL* easy : aborted) {
+            Finish(easy, WebRequestState::Aborted, CURLE_ABORTED_BY_CALLBACK);
+        }
+    }
+
+    void Run() {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) {
+                    break;
+                }
+            }
+            TakePending();
+            TakeAborts();
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                auto it = active.find(msg->easy_handle);
+                if (it != active.end()) {
+                    Finish(msg->easy_handle, StateOf(*it->second, msg->data.result),
+                           msg->data.result);
+                }
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (auto& [easy, entry] : active) {
+            curl_multi_remove_handle(multi, easy);
+        }
+        active.clear();
+    }
+};
+
+HttpClient& HttpClient::Instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+void HttpClient::Submit(std::shared_ptr<HttpTransfer> transfer) {
+    {
+        std::lock_guard lock(_impl->mutex);
+        _impl->pending.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(_impl->multi);
+}
+
+void HttpClient::Wake() {
+    curl_multi_wakeup(_impl->multi);
+}
+
+}  // namespace orv::engine

@@ -1,0 +1,35 @@
+#pragma once
+// The platform's HTTP client: one worker thread runs every transfer on a
+// libcurl multi handle. Only completions and coalesced progress reports cross
+// back, posted to the main thread. TLS peers are always verified.
+//
+// Internal: framework code uses WebRequest.
+
+#include <memory>
+
+#include "engine/http/HttpTransfer.h"
+
+namespace orv::engine {
+
+class HttpClient {
+public:
+    // The process-wide client; its worker starts on first use and is joined
+    // at exit.
+    static HttpClient& Instance();
+
+    // Thread-safe. The transfer starts on the worker as soon as it wakes.
+    void Submit(std::shared_ptr<HttpTransfer> transfer);
+    // Wakes the worker so that it sees a new abort request.
+    void Wake();
+
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+private:
+    HttpClient();
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace orv::engine
