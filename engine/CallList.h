@@ -1,9 +1,10 @@
 #pragma once
 // A list of callback receivers kept in key order (the engine's keys are
 // instance ids, so this is creation order). Walking it is a plain loop over a
-// dense array of pointers. While it is walked, removals leave a hole and
-// additions wait until the walk is over, so a receiver added during a walk is
-// not called by it and one removed is not called any more.
+// dense array of pointers. While it is walked, removals leave a hole and new
+// receivers wait until the walk is over: one added during a walk is not
+// called by it, one removed is not called any more, and one removed and put
+// back (disabled and enabled again) keeps its place.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +16,13 @@ template <class T>
 class CallList {
 public:
     void Insert(long long key, T* item) {
+        if (std::size_t index = Locate(key); index < _keys.size()) {
+            if (!_items[index]) {
+                --_holes;
+            }
+            _items[index] = item;
+            return;
+        }
         if (_walking > 0) {
             _addedKeys.push_back(key);
             _addedItems.push_back(item);
