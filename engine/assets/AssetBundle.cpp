@@ -41,7 +41,8 @@ std::shared_ptr<AssetBundle::Contents> AssetBundle::Read(const std::string& loca
     }
     auto bytes = Files::ReadAll(location);
     if (!bytes) {
-        Console::LogError(Format("AssetBundle: cannot open {0}: the file cannot be read", location));
+        Console::LogError(
+            Format("AssetBundle: cannot open {0}: the file cannot be read", location));
         return nullptr;
     }
     return Parse(std::move(*bytes), location);

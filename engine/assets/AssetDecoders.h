@@ -17,9 +17,8 @@
 namespace orv::engine {
 
 // Makes the asset `name` from its blob; null with the reason in `error`.
-using AssetDecoder =
-    std::function<std::shared_ptr<Object>(std::string_view name, const Blob& blob,
-                                          std::string& error)>;
+using AssetDecoder = std::function<std::shared_ptr<Object>(std::string_view name, const Blob& blob,
+                                                           std::string& error)>;
 
 struct AssetDecoderEntry {
     const Type* type = nullptr;

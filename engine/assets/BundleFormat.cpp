@@ -119,7 +119,8 @@ std::optional<std::vector<BundleEntry>> ParseBundle(std::span<const std::uint8_t
             return std::nullopt;
         }
     }
-    const std::uint64_t tableEnd = kHeaderSize + reader.Position();
+    // The reader started after the magic.
+    const std::uint64_t tableEnd = 4 + reader.Position();
     const std::uint64_t fileSize = data.size();
     std::vector<const BundleEntry*> byOffset;
     byOffset.reserve(entries.size());

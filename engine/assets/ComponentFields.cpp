@@ -15,8 +15,7 @@ const nlohmann::json& J(const void* json) {
 }
 
 std::map<const Type*, std::map<std::string, ComponentFields::Setter, std::less<>>>& Table() {
-    static std::map<const Type*, std::map<std::string, ComponentFields::Setter, std::less<>>>
-        table;
+    static std::map<const Type*, std::map<std::string, ComponentFields::Setter, std::less<>>> table;
     return table;
 }
 

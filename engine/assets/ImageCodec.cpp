@@ -77,8 +77,8 @@ std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> data, std::string&
     int subsampling = 0;
     int colorspace = 0;
     if (data.size() > 0xFFFFFFFFul ||
-        tjDecompressHeader3(tj.handle, data.data(), static_cast<unsigned long>(data.size()),
-                            &width, &height, &subsampling, &colorspace) != 0) {
+        tjDecompressHeader3(tj.handle, data.data(), static_cast<unsigned long>(data.size()), &width,
+                            &height, &subsampling, &colorspace) != 0) {
         error = Format("bad JPEG: {0}", tjGetErrorStr2(tj.handle));
         return std::nullopt;
     }

@@ -27,8 +27,8 @@ inline std::optional<nlohmann::json> Parse(std::string_view text, std::string& e
 // An optional member that must be an object (or an array): `out` is the
 // member, an empty one when absent; false with a message when it has
 // another shape.
-inline bool Section(const nlohmann::json& doc, const char* key, bool array,
-                    nlohmann::json& out, std::string& error) {
+inline bool Section(const nlohmann::json& doc, const char* key, bool array, nlohmann::json& out,
+                    std::string& error) {
     auto it = doc.find(key);
     if (it == doc.end()) {
         out = array ? nlohmann::json::array() : nlohmann::json::object();

@@ -66,8 +66,8 @@ Object* Resources::Load(std::string_view path, const Type& type) {
         }
         auto asset = decoder->decode(name, Blob(std::move(*bytes)), error);
         if (!asset) {
-            Console::LogError(Format("Resources.Load: cannot load {0}{1}: {2}", *normal,
-                                     extension, error));
+            Console::LogError(
+                Format("Resources.Load: cannot load {0}{1}: {2}", *normal, extension, error));
             return nullptr;
         }
         asset->SetName(name);
@@ -83,9 +83,9 @@ void Resources::UnloadAsset(Object* asset) {
         return;
     }
     if (asset->IsA<SceneObject>() || asset->IsA<Component>()) {
-        Console::LogError(Format(
-            "Resources.UnloadAsset: {0} is a scene object or component; destroy it instead",
-            asset->Name()));
+        Console::LogError(
+            Format("Resources.UnloadAsset: {0} is a scene object or component; destroy it instead",
+                   asset->Name()));
         return;
     }
     for (AssetBundle* bundle : AssetBundle::GetAllLoadedAssetBundles()) {

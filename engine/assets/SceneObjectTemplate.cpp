@@ -31,7 +31,8 @@ public:
 
     std::shared_ptr<SceneObject> Node(const Json& node, int depth) {
         if (depth > SceneObjectTemplate::kMaxDepth) {
-            return Fail(Format("the tree is deeper than {0} levels", SceneObjectTemplate::kMaxDepth));
+            return Fail(
+                Format("the tree is deeper than {0} levels", SceneObjectTemplate::kMaxDepth));
         }
         if (!node.is_object()) {
             return Fail("an object of the tree is not a JSON object");
@@ -191,8 +192,9 @@ private:
         const Type* type = Type::Find(typeName);
         if (!type || !type->IsA(engine::Component::StaticType()) ||
             type->IsA(Transform::StaticType()) || !type->CanCreate()) {
-            Console::LogError(Format("Template {0}: {1} of {2} is not a component type; it is left out",
-                                     rootName, typeName, object.Name()));
+            Console::LogError(
+                Format("Template {0}: {1} of {2} is not a component type; it is left out", rootName,
+                       typeName, object.Name()));
             return true;
         }
         auto created = std::static_pointer_cast<engine::Component>(type->CreateInstance());
