@@ -1,5 +1,7 @@
 #include "engine/math/Mathf.h"
 
+#include "engine/Time.h"
+
 namespace orv::engine {
 
 int Mathf::NextPowerOfTwo(int value) {
@@ -46,6 +48,11 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
         currentVelocity = 0.0f;
     }
     return output;
+}
+
+float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                        float maxSpeed) {
+    return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime);
 }
 
 float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,

@@ -95,6 +95,9 @@ struct Mathf {
     // state between calls; maxSpeed caps the speed (Infinity for no cap).
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
+    // The same over this frame's Time::deltaTime.
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                            float maxSpeed = Infinity);
     static float SmoothDampAngle(float current, float target, float& currentVelocity,
                                  float smoothTime, float maxSpeed, float deltaTime);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Format.h"
+#include "engine/Time.h"
 #include "engine/math/Quaternion.h"
 
 namespace orv::engine {
@@ -74,6 +75,11 @@ Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vecto
         currentVelocity = zero;
     }
     return output;
+}
+
+Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
+                            float smoothTime, float maxSpeed) {
+    return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime);
 }
 
 std::string Vector3::ToString() const {

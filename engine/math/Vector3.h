@@ -111,6 +111,10 @@ struct Vector3 {
     static Vector3 SmoothDamp(const Vector3& current, const Vector3& target,
                               Vector3& currentVelocity, float smoothTime, float maxSpeed,
                               float deltaTime);
+    // The same over this frame's Time::deltaTime.
+    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target,
+                              Vector3& currentVelocity, float smoothTime,
+                              float maxSpeed = Mathf::Infinity);
     // Equal within tolerance component by component.
     static bool Approximately(const Vector3& a, const Vector3& b, float tolerance = 1e-5f) {
         return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&

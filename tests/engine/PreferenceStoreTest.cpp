@@ -10,10 +10,17 @@
 
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/Player.h"
+#include "engine/SceneObject.h"
+#include "tests/engine/Recorder.h"
 #include "tests/support/TempDir.h"
 
 namespace orv::engine {
 namespace {
+
+using test::AddRecorder;
+using test::Log;
+using test::Recorder;
 
 class PreferenceStoreTest : public ::testing::Test {
 protected:
@@ -25,7 +32,7 @@ protected:
         ASSERT_TRUE(PreferenceStore::Open(_dir.Str()));
     }
 
-    test::TempDir _dir;
+    orv::test::TempDir _dir;
 };
 
 // Collects the console's error lines while alive.
@@ -119,16 +126,21 @@ TEST_F(PreferenceStoreTest, KeysAreDataNotSql) {
     EXPECT_EQ(100, PreferenceStore::GetInt("other"));
 }
 
-TEST_F(PreferenceStoreTest, AValueCommittedAtTheEndOfAFrameSurvivesAKilledProcess) {
+TEST_F(PreferenceStoreTest, AValueWrittenDuringAFrameSurvivesAProcessKilledAfterIt) {
     PreferenceStore::Close();
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         PreferenceStore::Open(_dir.Str());
-        PreferenceStore::SetString("__IS__UPDATING__", "1");
-        PreferenceStore::SetInt("frame", 1);
-        PreferenceStore::CommitFrame();
-        // A later frame's write that never reaches its end is not promised.
+        Player player;
+        Log log;
+        Recorder* writer = AddRecorder(SceneObject::Create("writer"), log);
+        writer->onUpdate = [](Recorder&) {
+            PreferenceStore::SetString("__IS__UPDATING__", "1");
+            PreferenceStore::SetInt("frame", 1);
+        };
+        player.Frame(0.02f);
+        // Written after the frame ended: not promised to survive.
         PreferenceStore::SetInt("frame", 2);
         raise(SIGKILL);
         _exit(0);
@@ -143,7 +155,7 @@ TEST_F(PreferenceStoreTest, AValueCommittedAtTheEndOfAFrameSurvivesAKilledProces
 
 TEST_F(PreferenceStoreTest, OpensOnFirstUseInThePersistentDataDirectory) {
     PreferenceStore::Close();
-    test::TempDir data;
+    orv::test::TempDir data;
     std::string saved = Application::persistentDataPath;
     Application::persistentDataPath = (data / "nested").string();
     PreferenceStore::SetInt("first", 1);
