@@ -328,7 +328,10 @@ bool InitBreakpad(const char* dumpDirectory, BreakpadCallback callback, std::int
 }
 
 void Crash() {
-    int* volatile target = nullptr;
+    int* target = nullptr;
+    // Hides the null from the optimiser, which would otherwise replace the
+    // faulting write by a trap instruction (a different signal).
+    asm volatile("" : "+r"(target));
     *target = 0xbad;
     __builtin_trap();  // not reached: the write faults
 }
