@@ -39,7 +39,7 @@ void Console::Write(LogType type, std::string_view text, std::string_view stackT
     if (gEcho.load(std::memory_order_relaxed)) {
         std::string line(text);
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fwrite(line.data(), 1, line.size(), stdout);
     }
     std::vector<Entry> handlers;
     {

@@ -30,7 +30,7 @@ public:
     static int AddLogHandler(LogHandler handler);
     static void RemoveLogHandler(int handle);
 
-    // When on, every line is also printed to standard error (the program's
+    // When on, every line is also printed to standard output (the program's
     // console). Off by default so tests stay quiet.
     static void SetEcho(bool echo);
 

@@ -1,0 +1,122 @@
+#include "apps/orv/RunCommand.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "apps/orv/app/FirstScene.h"
+#include "engine/Application.h"
+#include "engine/Console.h"
+#include "engine/Player.h"
+
+namespace orv {
+
+namespace {
+
+using engine::Application;
+using engine::RuntimePlatform;
+
+struct RunOptions {
+    std::string package;
+    std::string data;
+    long long frames = 0;
+    RuntimePlatform platform = RuntimePlatform::Android;
+};
+
+bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "orv run: %s needs a value\n", flag.c_str());
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (flag == "--package") {
+            options.package = value;
+        } else if (flag == "--data") {
+            options.data = value;
+        } else if (flag == "--frames") {
+            try {
+                options.frames = std::stoll(value);
+            } catch (const std::exception&) {
+                std::fprintf(stderr, "orv run: --frames wants a number, not '%s'\n", value.c_str());
+                return false;
+            }
+        } else if (flag == "--platform") {
+            if (!engine::ParseRuntimePlatform(value, options.platform)) {
+                std::fprintf(stderr, "orv run: unknown platform '%s'\n", value.c_str());
+                return false;
+            }
+        } else {
+            std::fprintf(stderr, "orv run: unknown option %s\n", flag.c_str());
+            return false;
+        }
+    }
+    if (options.package.empty() || options.data.empty()) {
+        std::fprintf(stderr, "orv run: --package and --data are required\n");
+        return false;
+    }
+    return true;
+}
+
+// The package's identifier and version, from its package.json.
+void ReadPackageInfo(const std::filesystem::path& package) {
+    std::ifstream in(package / "package.json");
+    if (!in) {
+        return;
+    }
+    auto info = nlohmann::json::parse(in, nullptr, false);
+    if (info.is_discarded() || !info.is_object()) {
+        std::fprintf(stderr, "orv run: %s/package.json is not valid JSON\n",
+                     package.string().c_str());
+        return;
+    }
+    Application::identifier = info.value("identifier", Application::identifier);
+    Application::version = info.value("version", Application::version);
+}
+
+void ConfigureApplication(const RunOptions& options) {
+    namespace fs = std::filesystem;
+    const fs::path package = fs::absolute(options.package).lexically_normal();
+    const fs::path data = fs::absolute(options.data).lexically_normal();
+    fs::create_directories(data);
+    Application::platform = options.platform;
+    Application::dataPath = package.string();
+    Application::persistentDataPath = data.string();
+    // On Android the package's assets sit inside the package file.
+    Application::streamingAssetsPath = options.platform == RuntimePlatform::Android
+                                           ? package.string() + "!/assets"
+                                           : (package / "assets").string();
+    ReadPackageInfo(package);
+}
+
+void OnInterrupt(int) {
+    Application::Quit();
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+    RunOptions options;
+    if (!ParseOptions(args, options)) {
+        return 2;
+    }
+    if (!std::filesystem::exists(options.package)) {
+        std::fprintf(stderr, "orv run: no package at %s\n", options.package.c_str());
+        return 1;
+    }
+    ConfigureApplication(options);
+    engine::Console::SetEcho(true);
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+
+    engine::Player player;
+    FirstScene::Build();
+    player.Run(options.frames);
+    player.Quit();
+    return 0;
+}
+
+}  // namespace orv

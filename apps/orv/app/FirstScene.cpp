@@ -1,0 +1,47 @@
+#include "apps/orv/app/FirstScene.h"
+
+#include "core/shell/FPSCounter.h"
+#include "core/shell/OrvApp.h"
+#include "core/shell/OrvCore.h"
+#include "core/app/OrvScheduler.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "toolkit/Label.h"
+#include "toolkit/Root.h"
+
+namespace orv {
+
+using engine::SceneObject;
+
+namespace {
+
+SceneObject* CreateChild(SceneObject* parent, const char* name) {
+    SceneObject* child = SceneObject::Create(name);
+    child->GetTransform()->SetParent(parent->GetTransform(), false);
+    return child;
+}
+
+void CreateUIRoot(const char* name, const char* tag) {
+    SceneObject* root = SceneObject::Create(name);
+    root->SetTag(tag);
+    root->AddComponent<toolkit::Root>();
+}
+
+}  // namespace
+
+void FirstScene::Build() {
+    SceneObject* app = SceneObject::Create("OrvApp");
+    auto* orvApp = app->AddComponent<OrvApp>();
+    app->AddComponent<OrvCore>();
+    app->AddComponent<OrvScheduler>();
+
+    SceneObject* fps = CreateChild(app, "FPSCounter");
+    auto* counter = fps->AddComponent<FPSCounter>();
+    counter->FPSLabel = fps->AddComponent<toolkit::Label>();
+    orvApp->FPSCounterRef = counter;
+
+    CreateUIRoot("UIRoot", "LUi");
+    CreateUIRoot("UIRoot3D", "LUi3D");
+}
+
+}  // namespace orv

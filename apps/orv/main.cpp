@@ -1,0 +1,39 @@
+// orv: run a game package, build one, or look inside one.
+//
+//   orv run --package P --data D [--frames N] [--platform NAME]
+//   orv pack SRC OUT
+//   orv inspect FILE
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "apps/orv/RunCommand.h"
+
+namespace {
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage:\n"
+                 "  orv run --package P --data D [--frames N] [--platform NAME]\n"
+                 "  orv pack SRC OUT\n"
+                 "  orv inspect FILE\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        PrintUsage();
+        return 2;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "run") {
+        return orv::RunCommand(args);
+    }
+    PrintUsage();
+    return 2;
+}

@@ -1,0 +1,119 @@
+#include "core/shell/OrvApp.h"
+
+#include "core/OrvDef.h"
+#include "core/app/Managers.h"
+#include "core/app/ScriptHost.h"
+#include "core/shell/OrvCore.h"
+#include "core/waits/OrvCo.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+
+namespace orv {
+
+using engine::Input;
+using engine::TouchPhase;
+
+int OrvApp::FrameRate() {
+    return engine::Application::targetFrameRate;
+}
+void OrvApp::SetFrameRate(int frameRate) {
+    engine::Application::targetFrameRate = frameRate;
+}
+
+void OrvApp::Awake() {
+    Instance = this;
+    engine::Object::DontDestroyOnLoad(GetSceneObject());
+}
+
+void OrvApp::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+// First activation: every component of the first scene exists by now.
+void OrvApp::Start() {
+    engine::Screen::fullScreen = false;
+    ShowFps = false;
+    ShowFpsObject(false);
+    OrvDef::InitResSetting();
+    StartApp();
+}
+
+void OrvApp::StartApp() {
+    Reset();
+    Run();
+    StartLua();
+}
+
+void OrvApp::Reset() {
+    Managers::ResetAll();
+}
+void OrvApp::Run() {
+    Managers::RunAll();
+}
+
+void OrvApp::RestartApp() {
+    ClickParticle = nullptr;
+    Reset();
+    Run();
+    StartLua();
+}
+
+void OrvApp::StartLua() {
+    OrvCo::WaitForFrame(
+        2,
+        [] {
+            // The Lua host starts its fresh state here once it exists.
+        },
+        "___LUA_START___");
+}
+
+void OrvApp::ToggleFPS() {
+    ShowFps = !ShowFps;
+    ShowFpsObject(ShowFps);
+}
+
+void OrvApp::ShowFpsObject(bool show) {
+    if (FPSCounter* counter = FPSCounterRef.Get()) {
+        counter->GetSceneObject()->SetActive(show);
+    }
+}
+
+void OrvApp::LuaCallback() {
+    if (IScriptHost* host = ScriptHost::Live()) {
+        host->RunChunk("_G.__PLAYER_CALL__()", "__PLAYER_CALL__");
+    }
+}
+
+void OrvApp::Update() {
+    if (NeedRestart) {
+        NeedRestart = false;
+        RestartApp();
+        return;
+    }
+    const int touches = Input::touchCount();
+    if (touches == 5) {
+        const auto& fifth = Input::GetTouch(4);
+        if (fifth.phase == TouchPhase::Began) {
+            _touchOrigin = fifth.position;
+        } else if (fifth.phase == TouchPhase::Ended && _touchOrigin.x >= 0.0f) {
+            _touchOrigin = {-1.0f, -1.0f};
+            LuaCallback();
+        }
+    }
+    if (touches == 1 && ClickParticle) {
+        const auto& touch = Input::GetTouch(0);
+        if (touch.phase == TouchPhase::Began) {
+            ClickParticle(engine::Vector3(touch.position.x, touch.position.y, 0.0f));
+        }
+    }
+}
+
+void OrvApp::OnApplicationQuit() {
+    ClickParticle = nullptr;
+}
+
+}  // namespace orv

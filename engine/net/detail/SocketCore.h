@@ -1,0 +1,44 @@
+#pragma once
+// The socket shared by a TcpClient and its NetworkStream. Every use of the
+// Asio socket object happens under `mutex`, so a close on one thread and a
+// read issued on an I/O thread never race. Writes run on the raw descriptor
+// outside the lock (they may block for the write time-out); Close shuts the
+// descriptor down first, which wakes them, and waits for them to leave before
+// the descriptor is released, so a write never reaches a reused number.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "engine/net/detail/IoThreads.h"
+
+namespace orv::engine::detail {
+
+struct SocketCore {
+    asio::ip::tcp::socket socket{IoContext()};
+    std::mutex mutex;
+    std::condition_variable writersLeft;
+    int writers = 0;
+    bool closed = false;
+    std::atomic<bool> connected{false};
+    std::atomic<int> sendTimeoutMs{0};
+
+    void Close() {
+        std::unique_lock lock(mutex);
+        if (closed) {
+            return;
+        }
+        closed = true;
+        connected = false;
+        if (socket.is_open()) {
+            asio::error_code ignored;
+            socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            writersLeft.wait(lock, [this] { return writers == 0; });
+            socket.close(ignored);
+        }
+    }
+
+    ~SocketCore() { Close(); }
+};
+
+}  // namespace orv::engine::detail

@@ -1,0 +1,120 @@
+#include "net/FrameDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+template <std::size_t N>
+std::uint32_t ReadLittleEndian(const std::array<std::uint8_t, N>& bytes) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        value |= std::uint32_t{bytes[i]} << (8 * i);
+    }
+    return value;
+}
+
+}  // namespace
+
+void FrameDecoder::Restart() {
+    _messageState = NSMessageState::Size;
+    _readBuffOffset = 0;
+    _readMessage = {};
+}
+
+std::span<std::uint8_t> FrameDecoder::CurrentBuffer() {
+    switch (_messageState) {
+        case NSMessageState::Size:
+            return _sizeBuffer;
+        case NSMessageState::Type:
+            return _typeBuffer;
+        case NSMessageState::SequenceIDf:
+            return _seqfBuffer;
+        case NSMessageState::SequenceIDb:
+            return _seqbBuffer;
+        case NSMessageState::Data:
+            return _readMessage.Data;
+    }
+    return {};
+}
+
+FrameDecoder::Result FrameDecoder::Step(const Sink& sink) {
+    do {
+        switch (_messageState) {
+            case NSMessageState::Size:
+                _readMessage = {};
+                _readMessage.Size = ReadLittleEndian(_sizeBuffer);
+                if (_readMessage.Size > MaxFrameSize) {
+                    return Result::TooLarge;
+                }
+                _messageState = NSMessageState::Type;
+                break;
+            case NSMessageState::Type:
+                _readMessage.Type = static_cast<std::uint16_t>(ReadLittleEndian(_typeBuffer));
+                _messageState = NSMessageState::SequenceIDf;
+                break;
+            case NSMessageState::SequenceIDf:
+                _readMessage.SequenceIDf = ReadLittleEndian(_seqfBuffer);
+                _messageState = NSMessageState::SequenceIDb;
+                break;
+            case NSMessageState::SequenceIDb:
+                _readMessage.SequenceIDb = ReadLittleEndian(_seqbBuffer);
+                _readMessage.Data.resize(_readMessage.Size);
+                _messageState = NSMessageState::Data;
+                break;
+            case NSMessageState::Data:
+                sink(std::move(_readMessage));
+                _readMessage = {};
+                _messageState = NSMessageState::Size;
+                break;
+        }
+        _readBuffOffset = 0;
+        // Only an empty body has a zero-length buffer: deliver it without
+        // waiting for more bytes.
+    } while (CurrentBuffer().empty());
+    return Result::Ok;
+}
+
+FrameDecoder::Result FrameDecoder::Feed(const std::uint8_t* data, std::size_t size,
+                                        const Sink& sink, bool& stepped) {
+    std::size_t position = 0;
+    while (position < size) {
+        std::span<std::uint8_t> buffer = CurrentBuffer();
+        std::size_t take =
+            std::min(buffer.size() - static_cast<std::size_t>(_readBuffOffset), size - position);
+        std::memcpy(buffer.data() + _readBuffOffset, data + position, take);
+        _readBuffOffset += static_cast<std::int32_t>(take);
+        position += take;
+        if (static_cast<std::size_t>(_readBuffOffset) == buffer.size()) {
+            stepped = true;
+            if (Step(sink) == Result::TooLarge) {
+                return Result::TooLarge;
+            }
+        }
+    }
+    return Result::Ok;
+}
+
+std::span<std::uint8_t> FrameDecoder::DirectTarget(std::size_t minimum) {
+    if (_messageState != NSMessageState::Data) {
+        return {};
+    }
+    std::size_t missing = _readMessage.Data.size() - static_cast<std::size_t>(_readBuffOffset);
+    if (missing < minimum) {
+        return {};
+    }
+    return std::span<std::uint8_t>(_readMessage.Data).subspan(_readBuffOffset);
+}
+
+FrameDecoder::Result FrameDecoder::CommitDirect(std::size_t n, const Sink& sink, bool& stepped) {
+    _readBuffOffset += static_cast<std::int32_t>(n);
+    if (static_cast<std::size_t>(_readBuffOffset) == _readMessage.Data.size()) {
+        stepped = true;
+        return Step(sink);
+    }
+    return Result::Ok;
+}
+
+}  // namespace orv

@@ -1,0 +1,89 @@
+// The connection as a component, delivered by the player's frames.
+
+#include <gtest/gtest.h>
+
+#include "engine/Player.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "net/SocketConnection.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/net/ProcessCounts.h"
+#include "tests/support/GameServer.h"
+
+namespace orv::test {
+namespace {
+
+using engine::Player;
+using engine::Ref;
+
+bool FramesUntil(Player& player, const std::function<bool()>& condition) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        player.Frame(1.0f / 60.0f);
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST(SocketConnectionComponent, TalksToTheServerWhileThePlayerStepsFrames) {
+    Player player;
+    GameServer server({.echo = true});
+    Ref<SocketConnection> sc = SocketConnection::Create();
+    ASSERT_TRUE(sc);
+    EXPECT_EQ(sc->GetSceneObject()->Name(), "SocketConnection");
+    EXPECT_NE(SocketConnection::Create(), sc.Get());
+    EventRecorder recorder;
+    recorder.Attach(*sc);
+
+    sc->Connect(server.Host(), server.Port());
+    ASSERT_TRUE(FramesUntil(player, [&] { return recorder.Has("Connected"); }));
+    EXPECT_EQ(sc->LastSendTime(), -1.0f);
+    sc->Send(42, sc->NextSequence(), ByteArray{1, 2, 3});
+    ASSERT_TRUE(FramesUntil(player, [&] { return recorder.messages.size() == 1; }));
+    EXPECT_EQ(recorder.messages[0].MessageID, 42);
+    EXPECT_EQ(recorder.messages[0].Message, (ByteArray{1, 2, 3}));
+    // Stamped with the frame time of an earlier frame.
+    EXPECT_GT(sc->LastReceiveTime(), 0.0f);
+    EXPECT_LE(sc->LastReceiveTime(), engine::Time::time);
+
+    sc->Dispose();
+    EXPECT_TRUE(sc) << "the object goes at the end of the frame";
+    player.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(sc);
+    EXPECT_EQ(recorder.Count("Disconnected"), 0);
+}
+
+TEST(SocketConnectionComponent, DestroyingItsObjectEndsTheConnectionsThreads) {
+    Player player;
+    GameServer server;
+    {
+        // The socket layer's I/O threads start once and stay.
+        Ref<SocketConnection> warmUp = SocketConnection::Create();
+        EventRecorder recorder;
+        recorder.Attach(*warmUp);
+        warmUp->Connect(server.Host(), server.Port());
+        ASSERT_TRUE(FramesUntil(player, [&] { return recorder.Has("Connected"); }));
+        warmUp->Dispose();
+        player.Frame(1.0f / 60.0f);
+    }
+    const int threads = ThreadCount();
+    Ref<SocketConnection> sc = SocketConnection::Create();
+    EventRecorder recorder;
+    recorder.Attach(*sc);
+    sc->Connect(server.Host(), server.Port());
+    ASSERT_TRUE(FramesUntil(player, [&] { return recorder.Has("Connected"); }));
+    EXPECT_GE(ThreadCount(), threads + 2);
+    engine::Object::Destroy(sc->GetSceneObject());
+    player.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(sc);
+    EXPECT_TRUE(server.WaitForPeerClose());
+    EXPECT_EQ(ThreadCount(), threads);
+}
+
+}  // namespace
+}  // namespace orv::test

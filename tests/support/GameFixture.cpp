@@ -1,0 +1,50 @@
+#include "tests/support/GameFixture.h"
+
+#include "apps/orv/app/FirstScene.h"
+#include "core/shell/OrvApp.h"
+#include "engine/Input.h"
+#include "engine/MainThread.h"
+#include "engine/Time.h"
+
+namespace orv::test {
+
+using engine::Application;
+
+GameFixture::GameFixture(engine::RuntimePlatform platform) {
+    Application::platform = platform;
+    Application::dataPath = _package.Str();
+    Application::streamingAssetsPath = platform == engine::RuntimePlatform::Android
+                                           ? _package.Str() + "!/assets"
+                                           : _package.Str() + "/assets";
+    Application::persistentDataPath = _data.Str();
+    Application::isQuitting = false;
+    Application::quitRequested = false;
+    OrvApp::NeedRestart = false;
+    OrvApp::ClickParticle = nullptr;
+    engine::Time::Reset();
+    engine::Input::Reset();
+    engine::MainThread::MarkCurrent();
+    _player = std::make_unique<engine::Player>();
+}
+
+GameFixture::~GameFixture() {
+    _player.reset();
+    engine::MainThread::Clear();
+    engine::Input::Reset();
+}
+
+void GameFixture::Boot() {
+    FirstScene::Build();
+}
+
+void GameFixture::Frame(float dt) {
+    _player->Frame(dt);
+}
+
+void GameFixture::Frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) {
+        _player->Frame(dt);
+    }
+}
+
+}  // namespace orv::test

@@ -1,0 +1,34 @@
+#pragma once
+// A player running the first scene on a temporary package and data
+// directory, as `orv run` boots it. Tests step it frame by frame.
+
+#include <memory>
+
+#include "engine/Application.h"
+#include "engine/Player.h"
+#include "tests/support/TempDir.h"
+
+namespace orv::test {
+
+class GameFixture {
+public:
+    // The package is an empty directory package until the test fills it.
+    explicit GameFixture(engine::RuntimePlatform platform = engine::RuntimePlatform::Android);
+    ~GameFixture();
+
+    // Builds the first scene; its start sequence runs at the next frame.
+    void Boot();
+    void Frame(float dt = 1.0f / 30.0f);
+    void Frames(int count, float dt = 1.0f / 30.0f);
+
+    engine::Player& GetPlayer() { return *_player; }
+    const TempDir& Package() const { return _package; }
+    const TempDir& Data() const { return _data; }
+
+private:
+    TempDir _package;
+    TempDir _data;
+    std::unique_ptr<engine::Player> _player;
+};
+
+}  // namespace orv::test
