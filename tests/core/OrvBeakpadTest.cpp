@@ -65,6 +65,7 @@ TEST_F(OrvBeakpadDeathTest, ACrashLeavesADumpThatTheNextStartReports) {
     // The next start logs the recorded crash, before any script runs.
     EXPECT_EXIT(
         {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the death test reads standard error
             engine::Console::SetEcho(true);
             OrvBeakpad::Setup();
             std::exit(0);
