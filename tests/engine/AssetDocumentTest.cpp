@@ -72,10 +72,10 @@ TEST(MaterialDocument, TextureReferencesResolveAgainstLoadedBundles) {
 }
 
 TEST(MaterialDocument, MalformedDocumentsAreRefused) {
-    for (const char* text : {"", "[]", R"({"shader": 3})", R"({"floats": {"a": "x"}})",
-                             R"({"floats": 1})", R"({"colors": {"c": [1, 2]}})",
-                             R"({"vectors": {"v": [1]}})", R"({"textures": {"t": 5}})",
-                             R"({"keywords": [1]})", R"({"renderQueue": 1.5})"}) {
+    for (const char* text :
+         {"", "[]", R"({"shader": 3})", R"({"floats": {"a": "x"}})", R"({"floats": 1})",
+          R"({"colors": {"c": [1, 2]}})", R"({"vectors": {"v": [1]}})", R"({"textures": {"t": 5}})",
+          R"({"keywords": [1]})", R"({"renderQueue": 1.5})"}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_EQ(Material::Decode(text, error), nullptr);
@@ -190,9 +190,8 @@ TEST(SceneObjectTemplateDocument, BuildsADetachedTreeThatInstantiates) {
     auto* copied = static_cast<SceneObject*>(copy)->GetComponent<Mover>();
     EXPECT_EQ(copied->awakeCount, 1);
     EXPECT_EQ(copied->speed, 2.5f);
-    EXPECT_EQ(copied->target->Root(), copy->IsA<SceneObject>()
-                                          ? static_cast<SceneObject*>(copy)->GetTransform()
-                                          : nullptr);
+    EXPECT_EQ(copied->target->Root(),
+              copy->IsA<SceneObject>() ? static_cast<SceneObject*>(copy)->GetTransform() : nullptr);
     EXPECT_EQ(static_cast<SceneObject*>(copy)->GetTransform()->LocalPosition(), Vector3(1, 2, 3));
     icons->Unload(true);
 }
