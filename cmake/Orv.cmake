@@ -1,9 +1,17 @@
-# orv_library(NAME [DEPS targets...])
-# Builds every .cpp below the calling folder into the static library orv_NAME.
-# Headers are included from the repository root: #include "engine/Object.h".
+# orv_library(NAME [DEPS targets...] [PRIVATE_DEPS targets...])
+# Builds every .cpp below the calling folder into the static library orv_NAME,
+# except those below a subfolder with a CMakeLists.txt of its own (a library
+# of its own). Headers are included from the repository root:
+# #include "engine/Object.h".
 function(orv_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(nested_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
   if(sources)
     add_library(orv_${name} STATIC ${sources})
     target_include_directories(orv_${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -27,6 +27,8 @@
 // Deactivating, disabling or destroying the behaviour stops its routines.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -70,10 +72,18 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
-    // Camera callbacks: to behaviours on a rendering camera's object.
+    // Camera callbacks: to behaviours on a rendering camera's object (the
+    // camera calls them).
     virtual void OnPreCull() {}
     virtual void OnPreRender() {}
     virtual void OnPostRender() {}
+    // A message sent to the object by name (SceneObject::SendMessage): true
+    // when this behaviour handles that method.
+    virtual bool OnMessage(std::string_view method, const std::string& argument) {
+        (void)method;
+        (void)argument;
+        return false;
+    }
 
     void DestroyNow() override;
     void OnAttached() override;
@@ -82,6 +92,7 @@ protected:
     void RefreshActivation() override;
 
 private:
+    friend class Camera;
     friend class Player;
     friend class SceneObject;
     friend struct RoutineState;

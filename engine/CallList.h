@@ -1,9 +1,10 @@
 #pragma once
 // A list of callback receivers kept in key order (the engine's keys are
 // instance ids, so this is creation order). Walking it is a plain loop over a
-// dense array. While it is walked, removals leave a hole and additions wait
-// until the walk is over, so a receiver added during a walk is not called by
-// it and one removed is not called any more.
+// dense array of pointers. While it is walked, removals leave a hole and new
+// receivers wait until the walk is over: one added during a walk is not
+// called by it, one removed is not called any more, and one removed and put
+// back (disabled and enabled again) keeps its place.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,21 +16,35 @@ template <class T>
 class CallList {
 public:
     void Insert(long long key, T* item) {
+        if (std::size_t index = Locate(key); index < _keys.size()) {
+            if (!_items[index]) {
+                --_holes;
+            }
+            _items[index] = item;
+            return;
+        }
         if (_walking > 0) {
-            _added.push_back({key, item});
+            _addedKeys.push_back(key);
+            _addedItems.push_back(item);
             return;
         }
         InsertNow(key, item);
     }
 
     void Remove(long long key) {
-        auto it = Locate(_entries, key);
-        if (it != _entries.end() && it->item) {
-            it->item = nullptr;
+        std::size_t index = Locate(key);
+        if (index < _keys.size() && _items[index]) {
+            _items[index] = nullptr;
             ++_holes;
         }
-        std::erase_if(_added, [key](const Entry& e) { return e.key == key; });
-        if (_walking == 0 && _holes > 32 && _holes * 4 > _entries.size()) {
+        for (std::size_t i = 0; i < _addedKeys.size(); ++i) {
+            if (_addedKeys[i] == key) {
+                _addedKeys.erase(_addedKeys.begin() + i);
+                _addedItems.erase(_addedItems.begin() + i);
+                break;
+            }
+        }
+        if (_walking == 0 && _holes > 32 && _holes * 4 > _keys.size()) {
             Compact();
         }
     }
@@ -37,17 +52,21 @@ public:
     template <class F>
     void Walk(F&& call) {
         ++_walking;
-        const std::size_t count = _entries.size();
+        // No reallocation while walking: additions wait, removals write nulls.
+        T* const* items = _items.data();
+        const std::size_t count = _items.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (T* item = _entries[i].item) {
+            if (T* item = items[i]) {
                 call(item);
             }
         }
-        if (--_walking == 0 && !_added.empty()) {
-            auto added = std::move(_added);
-            _added.clear();
-            for (auto& entry : added) {
-                InsertNow(entry.key, entry.item);
+        if (--_walking == 0 && !_addedKeys.empty()) {
+            auto keys = std::move(_addedKeys);
+            auto added = std::move(_addedItems);
+            _addedKeys.clear();
+            _addedItems.clear();
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                InsertNow(keys[i], added[i]);
             }
         }
     }
@@ -56,49 +75,59 @@ public:
         if (_walking > 0 || _holes == 0) {
             return;
         }
-        std::erase_if(_entries, [](const Entry& e) { return e.item == nullptr; });
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < _items.size(); ++i) {
+            if (_items[i]) {
+                _keys[out] = _keys[i];
+                _items[out] = _items[i];
+                ++out;
+            }
+        }
+        _keys.resize(out);
+        _items.resize(out);
         _holes = 0;
     }
 
-    std::size_t Count() const { return _entries.size() - _holes + _added.size(); }
+    std::size_t Count() const { return _items.size() - _holes + _addedItems.size(); }
     void Clear() {
-        _entries.clear();
-        _added.clear();
+        _keys.clear();
+        _items.clear();
+        _addedKeys.clear();
+        _addedItems.clear();
         _holes = 0;
     }
 
 private:
-    struct Entry {
-        long long key;
-        T* item;
-    };
-
-    static typename std::vector<Entry>::iterator Locate(std::vector<Entry>& entries,
-                                                        long long key) {
-        auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                                   [](const Entry& e, long long k) { return e.key < k; });
-        return (it != entries.end() && it->key == key) ? it : entries.end();
+    // The index of key, or the size when it is absent.
+    std::size_t Locate(long long key) const {
+        auto it = std::lower_bound(_keys.begin(), _keys.end(), key);
+        return (it != _keys.end() && *it == key) ? static_cast<std::size_t>(it - _keys.begin())
+                                                 : _keys.size();
     }
 
     void InsertNow(long long key, T* item) {
-        if (_entries.empty() || _entries.back().key < key) {
-            _entries.push_back({key, item});
+        if (_keys.empty() || _keys.back() < key) {
+            _keys.push_back(key);
+            _items.push_back(item);
             return;
         }
-        auto it = std::lower_bound(_entries.begin(), _entries.end(), key,
-                                   [](const Entry& e, long long k) { return e.key < k; });
-        if (it != _entries.end() && it->key == key) {
-            if (!it->item) {
+        auto it = std::lower_bound(_keys.begin(), _keys.end(), key);
+        auto index = it - _keys.begin();
+        if (it != _keys.end() && *it == key) {
+            if (!_items[index]) {
                 --_holes;
             }
-            it->item = item;
+            _items[index] = item;
             return;
         }
-        _entries.insert(it, {key, item});
+        _keys.insert(it, key);
+        _items.insert(_items.begin() + index, item);
     }
 
-    std::vector<Entry> _entries;
-    std::vector<Entry> _added;
+    std::vector<long long> _keys;
+    std::vector<T*> _items;
+    std::vector<long long> _addedKeys;
+    std::vector<T*> _addedItems;
     std::size_t _holes = 0;
     int _walking = 0;
 };

@@ -101,7 +101,8 @@ private:
 };
 
 // A weak handle to an engine object: null once the object is destroyed or
-// freed. Main thread only.
+// freed. A Ref made inside the object's constructor (before a shared_ptr owns
+// it) reads as null. Main thread only.
 template <class T>
 class Ref {
 public:

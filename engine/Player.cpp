@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 
 namespace orv::engine {
 
@@ -34,6 +35,10 @@ Player::Player()
         throw std::logic_error("Player: only one player may exist at a time");
     }
     gCurrent = this;
+    // The core types are known by name from the start (templates, Lua).
+    Behaviour::StaticType();
+    Transform::StaticType();
+    SceneObject::StaticType();
     MainThread::MarkCurrent();
     Time::Reset();
     Input::Reset();

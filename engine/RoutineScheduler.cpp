@@ -165,13 +165,13 @@ bool RoutineScheduler::Ready(RoutineState* state) {
 }
 
 void RoutineScheduler::RunUpdateWaits() {
-    auto list = std::move(_update);
+    // The buffers are kept between frames so that a pass allocates nothing.
+    std::swap(_pass, _update);
     _update.clear();
-    std::vector<RoutineState*> waiting;
-    waiting.reserve(list.size());
-    for (RoutineState* state : list) {
+    _waiting.clear();
+    for (RoutineState* state : _pass) {
         if (!state->ended && !Ready(state) && !state->ended) {
-            waiting.push_back(state);
+            _waiting.push_back(state);
             continue;
         }
         if (!state->ended) {
@@ -179,9 +179,10 @@ void RoutineScheduler::RunUpdateWaits() {
         }
         state->Release();
     }
+    _pass.clear();
     // Routines that suspended during this pass wait behind the older ones.
-    waiting.insert(waiting.end(), _update.begin(), _update.end());
-    _update = std::move(waiting);
+    _waiting.insert(_waiting.end(), _update.begin(), _update.end());
+    std::swap(_update, _waiting);
 }
 
 void RoutineScheduler::RunAll(std::vector<RoutineState*>& list) {

@@ -91,6 +91,8 @@ private:
     void RunAll(std::vector<RoutineState*>& list);
 
     std::vector<RoutineState*> _update;
+    std::vector<RoutineState*> _pass;
+    std::vector<RoutineState*> _waiting;
     std::vector<RoutineState*> _fixed;
     std::vector<RoutineState*> _endOfFrame;
     int _frame = 0;

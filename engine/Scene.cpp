@@ -38,13 +38,17 @@ std::shared_ptr<SceneObject> Scene::RemoveRoot(SceneObject* object) {
 }
 
 void Scene::DestroyAll() {
-    // OnDestroy may add roots; those go too, within reason.
+    // The roots leave the scene first, so that destroying each one does not
+    // search the list. OnDestroy may add roots; those go too, within reason.
     for (int round = 0; round < 16 && !_roots.empty(); ++round) {
-        auto roots = _roots;
+        auto roots = std::move(_roots);
+        _roots.clear();
+        for (auto& root : roots) {
+            root->_scene = nullptr;
+        }
         for (auto& root : roots) {
             Object::DestroyImmediate(root.get());
         }
-        std::erase_if(_roots, [](const std::shared_ptr<SceneObject>& r) { return r->Destroyed(); });
     }
     _roots.clear();
 }

@@ -185,6 +185,26 @@ Component* SceneObject::GetComponentInParent(const Type& type) const {
     return nullptr;
 }
 
+int SceneObject::SendMessage(std::string_view method, const std::string& argument) {
+    if (!_activeInHierarchy) {
+        return 0;
+    }
+    auto keepAlive = shared_from_this();
+    auto components = _components;
+    int handled = 0;
+    for (auto& component : components) {
+        auto* behaviour = Cast<Behaviour>(component.get());
+        if (behaviour && !behaviour->Destroyed() && behaviour->_sceneObject == this) {
+            CallGuarded(*behaviour, "OnMessage", [&] {
+                if (behaviour->OnMessage(method, argument)) {
+                    ++handled;
+                }
+            });
+        }
+    }
+    return handled;
+}
+
 void SceneObject::CollectTree(std::vector<SceneObject*>& out) {
     out.push_back(this);
     for (auto& child : _transform->_children) {

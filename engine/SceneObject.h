@@ -98,6 +98,10 @@ public:
     // constructor arguments). Null when it already belongs to an object.
     Component* AddComponent(std::shared_ptr<Component> component);
 
+    // Calls OnMessage(method, argument) on every behaviour of the object, in
+    // order; returns how many handled it. An inactive object receives nothing.
+    int SendMessage(std::string_view method, const std::string& argument = {});
+
     // Searches the running player's scenes (the active one, then the kept
     // objects). Only objects active in the hierarchy are found. A name with
     // "/" is a path of names from a root ("a/b" or "/a/b").

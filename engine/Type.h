@@ -72,7 +72,8 @@ std::shared_ptr<Object> CopyOf(const T& original) {
 
 }  // namespace orv::engine
 
-// Declares the type record of an engine class derived from Base. Cloning
+// Declares the type record of an engine class derived from Base; write it
+// first in the class body (it leaves the access at private). Cloning
 // (Object::Instantiate) uses the class's copy constructor; a class whose
 // fields need more than a member-wise copy writes its own copy constructor.
 #define ORV_TYPE(Class, Base)                                                           \

@@ -120,6 +120,25 @@ TEST(Lifecycle, ObjectDestroyingItselfFinishesItsCallbackAndItsChildrenGoToo) {
     EXPECT_EQ(0, player.ActiveScene().RootCount());
 }
 
+TEST(Lifecycle, ABehaviourDisabledAndEnabledAgainDuringUpdatesKeepsItsTurn) {
+    Log log;
+    Player player;
+    Recorder* a = AddRecorder("a", log);
+    Recorder* b = AddRecorder("b", log);
+    Recorder* c = AddRecorder("c", log);
+    player.Frame(0.01f);
+    log.clear();
+    b->onUpdate = [&](Recorder&) {
+        c->SetEnabled(false);
+        c->SetEnabled(true);
+        a->SetEnabled(false);
+    };
+    player.Frame(0.01f);
+    EXPECT_EQ((Log{"a.Update", "b.Update", "c.OnDisable", "c.OnEnable", "a.OnDisable", "c.Update",
+                   "b.LateUpdate", "c.LateUpdate"}),
+              Only(log, kFrameCallbacks));
+}
+
 TEST(Lifecycle, ObjectsAddedDuringAFrameAwakeAtOnceAndStartNextFrame) {
     Log log;  // outlives the player, whose teardown still logs
     Player player;

@@ -162,3 +162,39 @@ TEST(Object, ComponentsAreFoundByTypeInTheObjectItsChildrenAndParents) {
 }
 
 }  // namespace orv::engine::test
+
+namespace orv::engine::test {
+
+namespace {
+class Listener : public Behaviour {
+    ORV_TYPE(Listener, Behaviour)
+public:
+    std::vector<std::string> heard;
+
+protected:
+    bool OnMessage(std::string_view method, const std::string& argument) override {
+        if (method != "OnLogin") {
+            return false;
+        }
+        heard.push_back(argument);
+        return true;
+    }
+};
+}  // namespace
+
+TEST(Object, MessagesReachTheBehavioursThatHandleThemOnActiveObjects) {
+    Player player;
+    SceneObject* object = SceneObject::Create("sdk");
+    auto* first = object->AddComponent<Listener>();
+    auto* second = object->AddComponent<Listener>();
+    second->SetEnabled(false);  // disabled behaviours still receive messages
+    EXPECT_EQ(2, object->SendMessage("OnLogin", "{}"));
+    EXPECT_EQ(0, object->SendMessage("OnPay", "{}"));
+    object->SetActive(false);
+    EXPECT_EQ(0, object->SendMessage("OnLogin", "x"));
+    EXPECT_EQ((std::vector<std::string>{"{}"}), first->heard);
+    EXPECT_EQ(first->heard, second->heard);
+    EXPECT_NE(nullptr, Type::Find("SceneObject"));
+}
+
+}  // namespace orv::engine::test

@@ -1,7 +1,7 @@
 #include "tests/support/GameFixture.h"
 
 #include "apps/orv/app/FirstScene.h"
-#include "core/app/OrvApp.h"
+#include "core/shell/OrvApp.h"
 #include "engine/Input.h"
 #include "engine/MainThread.h"
 #include "engine/Time.h"

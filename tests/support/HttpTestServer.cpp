@@ -144,17 +144,27 @@ struct HttpTestServer::Impl {
             case Fault::Trickle: {
                 int chunks = std::max(1, answer.chunks);
                 auto interval = answer.interval;
-                response.set_content_provider(
-                    body->size(), type,
-                    [this, body, chunks, interval](size_t offset, size_t, httplib::DataSink& sink) {
-                        size_t step = std::max<size_t>(1, (body->size() + chunks - 1) / chunks);
-                        size_t count = std::min(step, body->size() - offset);
-                        if (offset > 0 && !Pause(interval)) {
-                            return false;
-                        }
-                        sink.write(body->data() + offset, count);
+                size_t step = std::max<size_t>(1, (body->size() + chunks - 1) / chunks);
+                auto piece = [this, body, step, interval](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body->size()) {
+                        sink.done();
                         return true;
-                    });
+                    }
+                    if (offset > 0 && !Pause(interval)) {
+                        return false;
+                    }
+                    sink.write(body->data() + offset, std::min(step, body->size() - offset));
+                    return true;
+                };
+                if (answer.announceLength) {
+                    response.set_content_provider(
+                        body->size(), type,
+                        [piece](size_t offset, size_t, httplib::DataSink& sink) {
+                            return piece(offset, sink);
+                        });
+                } else {
+                    response.set_chunked_content_provider(type, piece);
+                }
                 return;
             }
         }

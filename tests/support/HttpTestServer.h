@@ -29,7 +29,8 @@ public:
         WrongLength,
         // Sends half the body, then resets the connection (RST).
         Reset,
-        // Sends the body in `chunks` pieces, `interval` apart.
+        // Sends the body in `chunks` pieces, `interval` apart; without a
+        // length (chunked) when announceLength is false.
         Trickle,
     };
 
@@ -40,6 +41,7 @@ public:
         std::map<std::string, std::string> headers;
         int chunks = 10;
         std::chrono::milliseconds interval{20};
+        bool announceLength = true;
     };
 
     struct Part {

@@ -76,7 +76,8 @@ std::string Nginx::Binary() {
     return {};
 }
 
-Nginx::Nginx(std::filesystem::path root) : _root(std::filesystem::absolute(std::move(root))) {
+Nginx::Nginx(std::filesystem::path root, std::string serverConfig)
+    : _root(std::filesystem::absolute(std::move(root))), _serverConfig(std::move(serverConfig)) {
     // Another process may take the free port between our probe and nginx's
     // bind; try a few ports.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -145,6 +146,7 @@ bool Nginx::TryStart() {
             << "  server {\n"
             << "    listen 127.0.0.1:" << _port << ";\n"
             << "    root " << _root.string() << ";\n"
+            << "    " << _serverConfig << "\n"
             << "  }\n"
             << "}\n";
     }

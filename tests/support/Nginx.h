@@ -31,7 +31,8 @@ public:
 
     // Starts serving root and waits until the port accepts connections.
     // Throws std::runtime_error (with nginx's error log) when it cannot.
-    explicit Nginx(std::filesystem::path root);
+    // serverConfig: extra directives for the server block ("limit_rate 1m;").
+    explicit Nginx(std::filesystem::path root, std::string serverConfig = {});
     ~Nginx();
     Nginx(const Nginx&) = delete;
     Nginx& operator=(const Nginx&) = delete;
@@ -49,6 +50,7 @@ private:
     void Stop(int signal);
 
     std::filesystem::path _root;
+    std::string _serverConfig;
     TempDir _prefix;
     int _port = 0;
     pid_t _pid = -1;

@@ -20,7 +20,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(_path, ignored);
 }
 
-std::filesystem::path TempDir::Write(const std::string& relative, const std::string& content) const {
+std::filesystem::path TempDir::Write(const std::string& relative,
+                                     const std::string& content) const {
     auto path = _path / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);

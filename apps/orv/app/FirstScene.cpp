@@ -1,8 +1,8 @@
 #include "apps/orv/app/FirstScene.h"
 
-#include "core/app/FPSCounter.h"
-#include "core/app/OrvApp.h"
-#include "core/app/OrvCore.h"
+#include "core/shell/FPSCounter.h"
+#include "core/shell/OrvApp.h"
+#include "core/shell/OrvCore.h"
 #include "core/app/OrvScheduler.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"

@@ -1,8 +1,8 @@
-#include "core/app/OrvApp.h"
+#include "core/shell/OrvApp.h"
 
 #include "core/OrvDef.h"
 #include "core/app/Managers.h"
-#include "core/app/OrvCore.h"
+#include "core/shell/OrvCore.h"
 #include "core/app/ScriptHost.h"
 #include "core/waits/OrvCo.h"
 #include "engine/Application.h"

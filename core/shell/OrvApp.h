@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "core/app/FPSCounter.h"
+#include "core/shell/FPSCounter.h"
 #include "engine/Behaviour.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"

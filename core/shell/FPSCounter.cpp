@@ -1,4 +1,4 @@
-#include "core/app/FPSCounter.h"
+#include "core/shell/FPSCounter.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "core/app/OrvCore.h"
+#include "core/shell/OrvCore.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,306 @@
+#include "download/AbstractDownloader.h"
+
+#include "download/Md5.h"
+#include "engine/Application.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Time.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kLazyWebPrefix = "__lazy_web_download__";
+
+struct ClassWide {
+    std::map<std::type_index, std::map<std::string, std::shared_ptr<AbstractDownloader>>> pool;
+    float checkProgressTime = 0.5f;
+    float lastProgressPass = -1.0f;
+    engine::Ref<engine::Behaviour> routineHost;
+    AbstractDownloader::DownloadProgressHook progressHook;
+};
+
+ClassWide& Shared() {
+    static ClassWide shared;
+    return shared;
+}
+
+// A resource path from a lazy record must stay inside the data directory.
+bool IsSafeResourcePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
+        path.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AbstractDownloader::SetRoutineHost(engine::Ref<engine::Behaviour> host) {
+    Shared().routineHost = host;
+}
+
+void AbstractDownloader::SetDownloadProgressHook(DownloadProgressHook hook) {
+    Shared().progressHook = std::move(hook);
+}
+
+AbstractDownloader::~AbstractDownloader() = default;
+
+float AbstractDownloader::CheckProgressTime() {
+    return Shared().checkProgressTime;
+}
+
+void AbstractDownloader::SetCheckProgressTime(float seconds) {
+    if (seconds > 0) {
+        Shared().checkProgressTime = seconds;
+    }
+}
+
+std::map<std::string, std::shared_ptr<AbstractDownloader>>& AbstractDownloader::GetTypeDict(
+    std::type_index type) {
+    return Shared().pool[type];
+}
+
+void AbstractDownloader::CheckDownloadProgress() {
+    auto& shared = Shared();
+    float now = engine::Time::time;
+    if (shared.lastProgressPass >= 0 && now - shared.lastProgressPass < shared.checkProgressTime) {
+        return;
+    }
+    // A snapshot: a callback may start or release downloads.
+    std::vector<std::shared_ptr<AbstractDownloader>> downloaders;
+    for (auto& [type, dict] : shared.pool) {
+        for (auto& [url, downloader] : dict) {
+            downloaders.push_back(downloader);
+        }
+    }
+    for (auto& downloader : downloaders) {
+        if (downloader->_isCompleted || downloader->_isDisposed) {
+            continue;
+        }
+        auto callbacks = downloader->_progressCallbacks;
+        for (auto& callback : callbacks) {
+            callback(DownloadStatus::Progress, downloader->Progress());
+        }
+    }
+    shared.lastProgressPass = now;
+}
+
+void AbstractDownloader::ReleaseAll() {
+    auto pool = std::move(Shared().pool);
+    Shared().pool.clear();
+    for (auto& [type, dict] : pool) {
+        for (auto& [url, downloader] : dict) {
+            downloader->ForceDispose();
+        }
+    }
+}
+
+void AbstractDownloader::Init(const std::string& url, const std::string& md5,
+                              const std::string& filePath, const std::string& abUrl,
+                              const std::string& progressKey) {
+    _url = url;
+    _md5 = md5;
+    _filePath = filePath;
+    _abUrl = abUrl;
+    _progressKey = progressKey;
+    _httpRequest = std::make_unique<engine::WebRequest>(url, engine::HttpMethod::Get);
+    _isDownloading = false;
+    SetProgress(0);
+    _isCompleted = false;
+    _isError = false;
+    _isDisposed = false;
+    _resultObject = nullptr;
+    _httpRequest->SetTimeout(180);
+    _httpRequest->SetDisableCache(true);
+    OrvLog::Info(_tag, "Download Asset Url: {0}, MD5: {1}, FilePath: {2}.", url, md5, filePath);
+}
+
+void AbstractDownloader::Start() {
+    if (_isDownloading || _isDisposed || _isCompleted) {
+        return;
+    }
+    _isDownloading = true;
+    // The handlers reach the downloader weakly: the request belongs to it.
+    std::weak_ptr<AbstractDownloader> weak = weak_from_this();
+    _httpRequest->SetOnFinished(
+        [weak](engine::WebRequest&, const std::shared_ptr<const engine::WebResponse>& response) {
+            if (auto self = weak.lock()) {
+                self->OnRequestFinished(response);
+            }
+        });
+    _httpRequest->SetOnProgress(
+        [weak](engine::WebRequest&, std::int64_t received, std::int64_t length) {
+            if (auto self = weak.lock()) {
+                self->OnRequestProgress(received, length);
+            }
+        });
+    _httpRequest->Send();
+}
+
+void AbstractDownloader::AddCallback(DownloaderDelgate callback) {
+    if (callback) {
+        _finishCallbacks.push_back(std::move(callback));
+    }
+}
+
+void AbstractDownloader::AddProgressCallback(DownloaderProgressDelegate callback) {
+    if (callback) {
+        _progressCallbacks.push_back(std::move(callback));
+    }
+}
+
+void AbstractDownloader::OnRequestFinished(
+    const std::shared_ptr<const engine::WebResponse>& responseRef) {
+    // Our own copies: finishing may release the request that owns them.
+    auto self = shared_from_this();
+    auto response = responseRef;
+    if (engine::Application::isQuitting) {
+        OnFinish(nullptr);
+        return;
+    }
+    if (!response) {
+        OrvLog::Warning(_tag, std::string("Http Request State: ") +
+                                  engine::WebRequestStateName(_httpRequest->State()) +
+                                  " url: " + _url);
+        OnFinish(nullptr);
+        return;
+    }
+    int code = response->StatusCode();
+    if (code < 200 || code >= 400) {
+        OrvLog::Warning(_tag, "Http Request code not between 200~400: " + std::to_string(code) +
+                                  " url: " + _url);
+        if (!response->Message().empty()) {
+            OrvLog::Warning(_tag, response->Message() + " (url:" + _url + ")");
+        }
+        OnFinish(nullptr);
+        return;
+    }
+    const engine::ByteBuffer& body = response->Data();
+    if (!_md5.empty() && !EqualsIgnoreCase(Md5Hex(body->data(), body->size()), _md5)) {
+        OrvLog::Warning(_tag, "Error: md5 verification failed. url: " + _url);
+        OnFinish(nullptr);
+        return;
+    }
+    if (_filePath.empty()) {
+        OnFinish(body);
+        return;
+    }
+    StoreAndFinish(body);
+}
+
+void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body) {
+    if (!_abUrl.empty() && !IsSafeResourcePath(_abUrl)) {
+        OrvLog::Warning(_tag, "Error: unsafe resource path: " + _abUrl + " url: " + _url);
+        OnFinish(nullptr);
+        return;
+    }
+    auto host = Shared().routineHost;
+    if (!host || !host->IsActiveAndEnabled()) {
+        // Nothing could wait for the write; better no file than a file
+        // nobody is told about.
+        OrvLog::Warning(_tag, "Error: no active routine host to wait for the file. url: " + _url);
+        OnFinish(nullptr);
+        return;
+    }
+    _write = WriteFileAsync(_filePath, body);
+    host->StartRoutine(WaitForWrite(shared_from_this(), std::move(body)));
+}
+
+engine::Routine AbstractDownloader::WaitForWrite(std::shared_ptr<AbstractDownloader> self,
+                                                 engine::ByteBuffer body) {
+    while (!self->_write->finished.load(std::memory_order_acquire)) {
+        co_await engine::NextFrame{};
+    }
+    if (self->_isDisposed) {
+        co_return;
+    }
+    if (self->_write->failed) {
+        OrvLog::Warning(self->_tag, "Error: " + self->_write->error + " url: " + self->_url);
+        self->OnFinish(nullptr);
+    } else {
+        self->OnFinish(std::move(body));
+    }
+}
+
+bool AbstractDownloader::IsWriteFinish() const {
+    return _write && _write->finished.load(std::memory_order_acquire);
+}
+
+void AbstractDownloader::OnRequestProgress(std::int64_t received, std::int64_t length) {
+    // An unknown length reads as no progress until the end, where OnFinish
+    // sets 1.
+    float progress = length > 0 ? static_cast<float>(received) / static_cast<float>(length) : 0.0f;
+    OnProgress(progress);
+    if (auto& hook = Shared().progressHook) {
+        hook(_progressKey, Progress());
+    }
+}
+
+void AbstractDownloader::OnProgress(float progress) {
+    SetProgress(progress);
+}
+
+void AbstractDownloader::OnFinish(engine::ByteBuffer resultObj) {
+    auto self = shared_from_this();
+    SetProgress(1);
+    _isDownloading = false;
+    _isCompleted = true;
+    _resultObject = resultObj;
+    _isError = resultObj == nullptr;
+    if (resultObj && !_abUrl.empty()) {
+        engine::PreferenceStore::DeleteKey(kLazyWebPrefix + _abUrl);
+    }
+    auto callbacks = std::move(_finishCallbacks);
+    _finishCallbacks.clear();
+    if (!engine::Application::isQuitting) {
+        DownloadStatus status = _isError ? DownloadStatus::Failed : DownloadStatus::Success;
+        for (auto& callback : callbacks) {
+            callback(status, resultObj);
+        }
+    }
+    Dispose();
+}
+
+void AbstractDownloader::Dispose() {
+    if (!_isCompleted || _isDisposed) {
+        return;
+    }
+    auto self = shared_from_this();
+    auto& dict = GetTypeDict(std::type_index(typeid(*this)));
+    if (auto it = dict.find(_url); it != dict.end() && it->second.get() == this) {
+        dict.erase(it);
+    }
+    DoDispose();
+    _isDisposed = true;
+}
+
+void AbstractDownloader::ForceDispose() {
+    if (_isDisposed) {
+        return;
+    }
+    if (_httpRequest) {
+        _httpRequest->SetOnFinished(nullptr);
+        _httpRequest->SetOnProgress(nullptr);
+        _httpRequest->Abort();
+    }
+    DoDispose();
+    _isDisposed = true;
+}
+
+void AbstractDownloader::DoDispose() {
+    _finishCallbacks.clear();
+    _progressCallbacks.clear();
+}
+
+}  // namespace orv

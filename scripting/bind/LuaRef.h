@@ -1,0 +1,164 @@
+#pragma once
+// References from C++ to Lua values (functions, tables) that know the state
+// they belong to. Copies share one registry slot, released when the last copy
+// goes. Once the state is disposed a reference is empty: it is never pushed,
+// called or released into a dead state. Main thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scripting/bind/Stack.h"
+#include "scripting/bind/StateCore.h"
+
+namespace orv::bind {
+
+class LuaRef {
+public:
+    LuaRef() = default;
+    // References the value at index (nil and no value give an empty reference).
+    LuaRef(lua_State* L, int index);
+
+    // True while the value is referenced and its state is alive.
+    bool Valid() const { return _handle && !_handle->state.expired(); }
+    explicit operator bool() const { return Valid(); }
+    void Reset() { _handle.reset(); }
+
+    // Pushes the value onto the state's main stack and returns that stack, or
+    // pushes nothing and returns null when the reference is not valid.
+    lua_State* Push() const;
+    // Pushes the value onto L (a stack of the same state); nil if invalid.
+    void PushOnto(lua_State* L) const;
+
+    // Same state and same Lua value.
+    bool operator==(const LuaRef& other) const;
+
+protected:
+    // The live state, or null.
+    std::shared_ptr<StateCore> Lock() const { return _handle ? _handle->state.lock() : nullptr; }
+    int Slot() const { return _handle ? _handle->slot : LUA_NOREF; }
+
+private:
+    struct Handle {
+        std::weak_ptr<StateCore> state;
+        int slot = LUA_NOREF;
+        ~Handle();
+    };
+    std::shared_ptr<Handle> _handle;
+};
+
+class LuaFunction : public LuaRef {
+public:
+    using LuaRef::LuaRef;
+
+    // Calls the function protected. An error goes to the state's error sink;
+    // an invalid reference calls nothing. True when the call ran and returned.
+    template <class... A>
+    bool Call(const A&... args) const {
+        auto core = Lock();
+        if (!core) {
+            return false;
+        }
+        lua_State* L = core->L();
+        int top = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
+        (StackOf<A>::Push(L, args), ...);
+        bool ok = ProtectedCall(L, static_cast<int>(sizeof...(A)), 0);
+        lua_settop(L, top);
+        return ok;
+    }
+
+    // Calls and reads the first result as R; empty when the call failed or
+    // the result is not an R (which is reported as an error too).
+    template <class R, class... A>
+    std::optional<R> Invoke(const A&... args) const {
+        auto core = Lock();
+        if (!core) {
+            return std::nullopt;
+        }
+        lua_State* L = core->L();
+        int top = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
+        (StackOf<A>::Push(L, args), ...);
+        std::optional<R> result;
+        if (ProtectedCall(L, static_cast<int>(sizeof...(A)), 1)) {
+            result = ReadResult<R>(*core, L);
+        }
+        lua_settop(L, top);
+        return result;
+    }
+
+private:
+    template <class R>
+    static std::optional<R> ReadResult(StateCore& core, lua_State* L) {
+        try {
+            return Stack<R>::Get(L, -1);
+        } catch (const ArgError& e) {
+            core.Report({"bad result of a Lua function (" + std::string(e.what()) + ")", {}});
+            return std::nullopt;
+        }
+    }
+};
+
+class LuaTable : public LuaRef {
+public:
+    using LuaRef::LuaRef;
+
+    // The function stored under name, or an empty reference.
+    LuaFunction GetFunction(std::string_view name) const;
+    // Calls table[name](table, args...) when it is a function; a missing
+    // function is skipped silently (false). Errors go to the sink.
+    template <class... A>
+    bool CallMethod(std::string_view name, const A&... args) const {
+        auto core = Lock();
+        if (!core) {
+            return false;
+        }
+        lua_State* L = core->L();
+        int top = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
+        lua_pushlstring(L, name.data(), name.size());
+        (StackOf<A>::Push(L, args), ...);
+        bool called = false;
+        bool ok = ProtectedMethodCall(L, static_cast<int>(sizeof...(A)), called);
+        lua_settop(L, top);
+        return ok && called;
+    }
+};
+
+template <>
+struct Stack<LuaFunction> {
+    static void Push(lua_State* L, const LuaFunction& f) { f.PushOnto(L); }
+    static bool Is(lua_State* L, int index) {
+        int type = lua_type(L, index);
+        return type == LUA_TFUNCTION || type <= LUA_TNIL;
+    }
+    static LuaFunction Get(lua_State* L, int index) {
+        int type = lua_type(L, index);
+        if (type != LUA_TFUNCTION && type > LUA_TNIL) {
+            ThrowArgError(L, index, "function");
+        }
+        return LuaFunction(L, index);
+    }
+    static std::string LuaName() { return "function"; }
+};
+
+template <>
+struct Stack<LuaTable> {
+    static void Push(lua_State* L, const LuaTable& t) { t.PushOnto(L); }
+    static bool Is(lua_State* L, int index) {
+        int type = lua_type(L, index);
+        return type == LUA_TTABLE || type <= LUA_TNIL;
+    }
+    static LuaTable Get(lua_State* L, int index) {
+        int type = lua_type(L, index);
+        if (type != LUA_TTABLE && type > LUA_TNIL) {
+            ThrowArgError(L, index, "table");
+        }
+        return LuaTable(L, index);
+    }
+    static std::string LuaName() { return "table"; }
+};
+
+}  // namespace orv::bind

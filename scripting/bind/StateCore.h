@@ -1,0 +1,67 @@
+#pragma once
+// The part of a Lua state that references and bound functions share: the raw
+// state, its binding registry and its error sink. LuaState owns it; function
+// and table references hold it weakly, so they see at once when the state has
+// been disposed and never enter it again. Main thread only.
+
+#include <memory>
+
+#include "scripting/bind/Lua.h"
+#include "scripting/bind/ScriptError.h"
+
+namespace orv::bind {
+
+class Registry;
+
+class StateCore : public std::enable_shared_from_this<StateCore> {
+public:
+    // Takes ownership of L (a fresh state).
+    explicit StateCore(lua_State* L);
+    // Closes the state first, then frees the binding tables its closures use.
+    ~StateCore();
+    StateCore(const StateCore&) = delete;
+    StateCore& operator=(const StateCore&) = delete;
+
+    lua_State* L() const { return _L; }
+    Registry& Bindings() { return *_registry; }
+
+    void SetErrorSink(ScriptErrorSink sink) { _sink = std::move(sink); }
+    // Hands the error to the sink (or to the engine console when none is set).
+    void Report(const ScriptError& error);
+
+    // The core of the state that L (or any of its coroutines) belongs to, or
+    // null for a state the binding layer did not create.
+    static StateCore* From(lua_State* L);
+
+    // Registry reference of the message handler used by protected calls.
+    int TracebackRef() const { return _tracebackRef; }
+    // Registry reference of the helper behind ProtectedMethodCall.
+    int MethodCallerRef() const { return _methodCallerRef; }
+
+private:
+    lua_State* _L;
+    std::unique_ptr<Registry> _registry;
+    ScriptErrorSink _sink;
+    int _tracebackRef = LUA_NOREF;
+    int _methodCallerRef = LUA_NOREF;
+    bool _reporting = false;
+};
+
+// Calls the function that sits below its nargs arguments at the top of the
+// stack, with a traceback handler. On success nresults values are left (as
+// lua_pcall does); on error the function and arguments are gone, nothing is
+// pushed, the error goes to the state's sink and false is returned.
+bool ProtectedCall(lua_State* L, int nargs, int nresults);
+
+// With a table, a name and nargs arguments at the top: calls
+// table[name](table, args...) protected (the lookup too, as it may run
+// metamethods) and pops them all. called tells whether a function was found;
+// a missing one is no error. False on error (reported to the sink).
+bool ProtectedMethodCall(lua_State* L, int nargs, bool& called);
+
+// Loads a chunk (text or precompiled bytes) and runs it protected; a load or
+// run error goes to the sink. chunkName follows Lua's convention ("@file",
+// "=name").
+bool RunChunk(lua_State* L, const char* data, std::size_t size, const char* chunkName);
+
+}  // namespace orv::bind
