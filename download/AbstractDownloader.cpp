@@ -74,7 +74,9 @@ std::map<std::string, std::shared_ptr<AbstractDownloader>>& AbstractDownloader::
 void AbstractDownloader::CheckDownloadProgress() {
     auto& shared = Shared();
     float now = engine::Time::time;
-    if (shared.lastProgressPass >= 0 && now - shared.lastProgressPass < shared.checkProgressTime) {
+    // A frame time behind the last pass belongs to a new player's clock.
+    if (shared.lastProgressPass >= 0 && now >= shared.lastProgressPass &&
+        now - shared.lastProgressPass < shared.checkProgressTime) {
         return;
     }
     // A snapshot: a callback may start or release downloads.

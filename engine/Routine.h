@@ -22,7 +22,9 @@
 // destroyed) destroys its coroutine frame: no further step of it runs. A
 // routine stopped while its own step runs ends at its next await. An
 // exception escaping a routine is logged to the console and ends it.
-// Main thread only.
+// A routine keeps its parameters (copy what must outlive the caller); a
+// lambda routine must not capture, since its captures die with the lambda
+// object before the routine resumes. Main thread only.
 
 #include <coroutine>
 #include <functional>

@@ -114,6 +114,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     object->PropagateActive(parentActive);
 }
 
+void Transform::AddDetachedChild(std::shared_ptr<SceneObject> child) {
+    if (!child || child->Destroyed() || child->GetTransform()->_parent || child->_scene ||
+        child.get() == GetSceneObject() || IsChildOf(child->GetTransform())) {
+        Console::LogError("AddDetachedChild: the object already has an owner");
+        return;
+    }
+    SceneObject* raw = child.get();
+    AttachChild(std::move(child));
+    raw->PropagateActive(GetSceneObject()->ActiveInHierarchy());
+}
+
 void Transform::AttachChild(std::shared_ptr<SceneObject> child, int index) {
     child->_scene = nullptr;
     child->GetTransform()->_parent = this;

@@ -2,8 +2,8 @@
 
 #include "core/OrvDef.h"
 #include "core/app/Managers.h"
-#include "core/shell/OrvCore.h"
 #include "core/app/ScriptHost.h"
+#include "core/shell/OrvCore.h"
 #include "core/waits/OrvCo.h"
 #include "engine/Application.h"
 #include "engine/Input.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/OrvDef.h"
+#include "core/config/OrvConf.h"
 #include "core/log/OrvLog.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
@@ -10,6 +11,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/SystemInfo.h"
+#include "res/FileUtils.h"
 
 namespace orv {
 
@@ -81,7 +83,10 @@ void OrvCore::Reset() {
 }
 
 void OrvCore::Run() {
+    CheckPkgUpdate();  // before the configuration: it must not depend on it
+    ReloadManifest();
     InitEngineConfig();
+    CheckArabic(GameLang);
     OrvLog::Info("Core", "Run App On Platform: {0}, Game Language: {1}, IsLoadAssetBundle: {2}",
                  OrvDef::GetBuildPlatformName(), GameLang, true);
     OrvLog::Info("Core", "[Resource AppRawPath]: {0}", OrvDef::AppRawPath());
@@ -98,7 +103,9 @@ void OrvCore::Run() {
     engine::Console::Log(kDeviceInfoBanner);
 }
 
-void OrvCore::InitEngineConfig() {}
+void OrvCore::InitEngineConfig() {
+    OrvConf::InitConfig(FileUtils::ReadResString(CONFIG_FILE), CONFIG_FILE);
+}
 
 std::string OrvCore::BuildDeviceInfo() {
     using engine::Screen;

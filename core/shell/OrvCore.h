@@ -4,6 +4,7 @@
 // device information.
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "core/app/Managers.h"
@@ -39,7 +40,19 @@ public:
 
     void Reset() override;
     void Run() override;
+    // Reads "config.json" of the resources into the engine configuration.
     void InitEngineConfig();
+
+    // A package newer than the installed resources (or another process
+    // architecture) discards stale downloads and records the lazy downloads
+    // of the package's index.
+    static void CheckPkgUpdate();
+    // Stores one index entry (types 2, 3 and 4) as a lazy-download record.
+    static void SetLazyDownload(const std::string& version, const nlohmann::json& entry);
+    static void ReloadManifest();
+    // The language argument is not consulted: the stored flag or the game
+    // language decide.
+    static void CheckArabic(const std::string& lang);
 
     // The record's JSON text: keys in a fixed order, enums by name.
     static std::string BuildDeviceInfo();

@@ -27,10 +27,35 @@ std::shared_ptr<ZipPackage> ZipPackage::Open(const std::string& path) {
 }
 
 ZipPackage::ZipPackage(std::string path, zip* archive)
-    : Package(std::move(path)), _archive(archive) {}
+    : Package(std::move(path)), _archive(archive), _idle{archive} {}
 
 ZipPackage::~ZipPackage() {
-    zip_discard(_archive);
+    // Every handle is idle again: readers hold the package while they read.
+    for (zip* handle : _idle) {
+        zip_discard(handle);
+    }
+}
+
+zip* ZipPackage::TakeHandle() const {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_idle.empty()) {
+            zip* handle = _idle.back();
+            _idle.pop_back();
+            return handle;
+        }
+    }
+    int error = 0;
+    zip* handle = zip_open(Path().c_str(), ZIP_RDONLY, &error);
+    if (!handle) {
+        Console::LogError(Format("package: cannot reopen zip {0} (error {1})", Path(), error));
+    }
+    return handle;
+}
+
+void ZipPackage::ReturnHandle(zip* handle) const {
+    std::lock_guard lock(_mutex);
+    _idle.push_back(handle);
 }
 
 void ZipPackage::BuildIndex() {
@@ -53,7 +78,8 @@ void ZipPackage::BuildIndex() {
         if (isDirectory) {
             _directories.insert(*name);
         } else {
-            _files[*name] = FileEntry{static_cast<std::uint64_t>(i), stat.size};
+            _files[*name] =
+                FileEntry{static_cast<std::uint64_t>(i), stat.size, std::string(rawName)};
         }
         // Zips need not list folders; every parent of a member is one.
         for (auto slash = name->rfind('/'); slash != std::string::npos && slash > 0;
@@ -82,12 +108,28 @@ std::optional<Bytes> ZipPackage::ReadNormalized(const std::string& entry) const 
         }
         return std::nullopt;
     }
+    zip* handle = TakeHandle();
+    if (!handle) {
+        return std::nullopt;
+    }
+    struct Return {
+        const ZipPackage* self;
+        zip* handle;
+        ~Return() { self->ReturnHandle(handle); }
+    } giveBack{this, handle};
+    // A handle opened later may see a different file if the package was
+    // replaced on disk since it was indexed.
+    const char* nameThere = zip_get_name(handle, it->second.index, 0);
+    if (!nameThere || it->second.rawName != nameThere) {
+        Console::LogError(
+            Format("package: {0} changed on disk while open; \"{1}\" not read", Path(), entry));
+        return std::nullopt;
+    }
     Bytes bytes(static_cast<std::size_t>(it->second.size));
-    std::lock_guard lock(_mutex);
-    zip_file_t* file = zip_fopen_index(_archive, it->second.index, 0);
+    zip_file_t* file = zip_fopen_index(handle, it->second.index, 0);
     if (!file) {
-        Console::LogError(Format("package: {0}: cannot open \"{1}\": {2}", Path(), entry,
-                                 zip_strerror(_archive)));
+        Console::LogError(
+            Format("package: {0}: cannot open \"{1}\": {2}", Path(), entry, zip_strerror(handle)));
         return std::nullopt;
     }
     std::uint64_t done = 0;

@@ -1,13 +1,15 @@
 #pragma once
 // A package in a zip file, read through libzip. The archive stays open for
-// the life of the object and its directory is indexed once at open time;
-// reads share the one archive handle under a lock (libzip handles are not
-// safe for concurrent use).
+// the life of the object and its directory is indexed once at open time.
+// A libzip handle serves one reader at a time, so concurrent reads take
+// handles from a small pool (one more is opened when all are busy) and
+// decompress in parallel.
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "engine/package/Package.h"
 
@@ -25,15 +27,19 @@ private:
     struct FileEntry {
         std::uint64_t index;
         std::uint64_t size;
+        std::string rawName;  // as the archive spells it
     };
 
     ZipPackage(std::string path, zip* archive);
     void BuildIndex();
+    zip* TakeHandle() const;
+    void ReturnHandle(zip* handle) const;
     EntryInfo StatNormalized(const std::string& entry) const override;
     std::optional<Bytes> ReadNormalized(const std::string& entry) const override;
 
-    zip* _archive;
+    zip* _archive;  // the one the index was read from; also pooled
     mutable std::mutex _mutex;
+    mutable std::vector<zip*> _idle;
     std::map<std::string, FileEntry, std::less<>> _files;
     std::set<std::string, std::less<>> _directories;
 };

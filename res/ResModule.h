@@ -1,0 +1,53 @@
+#pragma once
+// The resource module. Its static operations name and find resources:
+//   asset path     an asset relative to the hot-resource folder, as authored
+//                  ("ui/icons/hero/hero_01.png");
+//   bundle path    the lower-case bundle file holding it, relative to the
+//                  resource root ("ui/icons/hero.bytes");
+//   resource path  any file under the resource root.
+// Resolution tests the data directory first and the package second, every
+// call anew (nothing is cached). Main thread.
+//
+// (The manager component of the first scene, with its reset and run, joins
+// this class with the loader parts.)
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "res/ResInfo.h"
+
+namespace orv {
+
+class ResModule {
+public:
+    // The data copy, else the package copy, else nothing. An empty url logs
+    // "GetResInfo Url is Null." and gives nothing. With isLua the package is
+    // asked for the url as a script path.
+    static std::optional<ResInfo> GetResInfo(const std::string& url, bool withFileProtocol,
+                                             bool isLua);
+    // The candidate in one root, InData / InApp when it exists, else Invalid.
+    static ResInfo GetInDataResInfo(const std::string& url, bool withFileProtocol);
+    static ResInfo GetInAppResInfo(const std::string& url, bool withFileProtocol, bool isLua);
+
+    // The bundle path of an asset path (isAB: already a bundle path, returned
+    // as it is). Assets one or more folders below a first-level folder named
+    // in OrvConf::ABDirs share one bundle per folder; any other asset is its
+    // own bundle.
+    static std::string GetABUrl(const std::string& url, bool isAB);
+    // GetABUrl of each, duplicates removed, in first-seen order.
+    static std::vector<std::string> GetABUrls(const std::vector<std::string>& urls, bool isAB);
+    // The asset's name inside its bundle: file name without extension, lower
+    // case.
+    static std::string GetResName(const std::string& url);
+
+    // Authoring checks: whether the file, or a folder on its way up to the
+    // "Lua" or "HotRes" folder, exists under a name that differs only in
+    // case. Names are matched without regard to ASCII case, as on the
+    // case-insensitive file systems these checks were made for; an exact
+    // match wins. False when nothing matches at all.
+    static bool IsFileExistsWithDifferentCase(const std::string& filePath);
+    static bool IsDirExistsWithDifferentCase(const std::string& dirPath);
+};
+
+}  // namespace orv
