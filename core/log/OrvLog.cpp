@@ -90,9 +90,6 @@ void Emit(OrvLogLevel level, std::string_view tag, std::string_view message,
 }
 
 void ReportError(const std::string& condition, const std::string& stackTrace) {
-    if (!OrvReporter::HasHost()) {
-        return;
-    }
     std::string trace = "stack traceback:\n" + stackTrace;
     if (engine::MainThread::IsMainThread()) {
         OrvReporter::ERROR(condition, trace);
@@ -100,7 +97,7 @@ void ReportError(const std::string& condition, const std::string& stackTrace) {
     }
     // The Lua state may only be entered on the main thread: an error logged
     // on another thread reaches the scripts' hook at the start of the next
-    // frame.
+    // frame (and nowhere if by then there is no live state).
     engine::MainThread::Post([condition, trace] { OrvReporter::ERROR(condition, trace); });
 }
 

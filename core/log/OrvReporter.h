@@ -1,16 +1,11 @@
 #pragma once
 // Forwards errors and crashes to the game scripts' own hooks
 // ("__G__TRACKBACK_ERROR__", "__G__TRACKBACK_CRASH__") so that the scripts
-// can show or upload them.
-//
-// The core sits below the Lua host, so it reaches the scripts through hooks
-// that the host registers once it exists (SetHost) and clears when it goes
-// (ClearHost). Until then, and whenever the host has no live state, every
-// call finds no state and does nothing.
+// can show or upload them. The scripts are reached through the host that the
+// Lua runtime registers (core/app/ScriptHost.h); while there is none, or it
+// has no live state, every call does nothing.
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace orv {
 
@@ -22,25 +17,10 @@ struct ScriptError {
 
 class OrvReporter {
 public:
-    struct Host {
-        // Is there a live Lua state? Main thread only.
-        std::function<bool()> HasState;
-        // Calls the global function `name` with the texts as its arguments if
-        // it exists; a missing one is skipped silently. Main thread only.
-        std::function<void(const std::string& name, const std::vector<std::string>& args)>
-            CallGlobal;
-        // The running state's traceback text (the script library's traceback
-        // function, called protected).
-        std::function<std::string()> Traceback;
-    };
+    // All main thread only (the engine log hook posts errors logged on other
+    // threads to the main thread before they come here).
 
-    // Thread-safe.
-    static void SetHost(Host host);
-    static void ClearHost();
-    static bool HasHost();
-
-    // "__G__TRACKBACK_ERROR__"("HOST ERROR: ", msg, stackTrace). Main thread
-    // only (the engine log hook posts errors of other threads here).
+    // "__G__TRACKBACK_ERROR__"("HOST ERROR: ", msg, stackTrace).
     static void ERROR(const std::string& msg, const std::string& stackTrace);
     // "__G__TRACKBACK_ERROR__"("LUA ERROR: ", message, stack trace).
     static void ERROR(const ScriptError& error);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/app/ScriptHost.h"
 #include "core/log/OrvLog.h"
 #include "core/log/OrvReporter.h"
 #include "engine/Application.h"
@@ -49,8 +50,9 @@ private:
     std::vector<ConsoleLine> _lines;
 };
 
-// Records what the reporter asks of the scripts.
-class FakeScriptHost {
+// A script host with a live state that records what the reporter asks of
+// the scripts.
+class FakeScriptHost : public IScriptHost {
 public:
     struct Call {
         std::string name;
@@ -60,30 +62,28 @@ public:
 
     // Called from inside a hook call, to play a hook that fails itself.
     std::function<void()> duringCall;
+    bool hasState = true;
 
-    FakeScriptHost() {
-        OrvReporter::SetHost({
-            .HasState = [this] { return hasState; },
-            .CallGlobal =
-                [this](const std::string& name, const std::vector<std::string>& args) {
-                    {
-                        std::lock_guard lock(_mutex);
-                        _calls.push_back({name, args, std::this_thread::get_id()});
-                    }
-                    if (duringCall) {
-                        duringCall();
-                    }
-                },
-            .Traceback = [] { return std::string("stack traceback:\n\t[C]: in ?"); },
-        });
+    FakeScriptHost() { ScriptHost::Set(this); }
+    ~FakeScriptHost() override { ScriptHost::Clear(this); }
+
+    bool HasLiveState() const override { return hasState; }
+    void RunChunk(const std::string&, const std::string&) override {}
+    void CallGlobal(const std::string& name, const std::vector<std::string>& args) override {
+        {
+            std::lock_guard lock(_mutex);
+            _calls.push_back({name, args, std::this_thread::get_id()});
+        }
+        if (duringCall) {
+            duringCall();
+        }
     }
-    ~FakeScriptHost() { OrvReporter::ClearHost(); }
+    std::string Traceback() override { return "stack traceback:\n\t[C]: in ?"; }
+
     std::vector<Call> Calls() const {
         std::lock_guard lock(_mutex);
         return _calls;
     }
-
-    bool hasState = true;
 
 private:
     mutable std::mutex _mutex;
