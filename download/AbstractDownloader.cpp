@@ -1,5 +1,7 @@
 #include "download/AbstractDownloader.h"
 
+#include <unistd.h>
+
 #include "download/Md5.h"
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
@@ -125,6 +127,13 @@ void AbstractDownloader::Init(const std::string& url, const std::string& md5,
     _resultObject = nullptr;
     _httpRequest->SetTimeout(180);
     _httpRequest->SetDisableCache(true);
+    _httpRequest->SetComputeMd5(!md5.empty());
+    // The client streams the body to the ".tmp" while it arrives; it moves
+    // into place only once verified. A path from a lazy record that would
+    // leave the data folder is never written.
+    if (!filePath.empty() && (abUrl.empty() || IsSafeResourcePath(abUrl))) {
+        _httpRequest->SetDownloadFile(TmpPath());
+    }
     OrvLog::Info(_tag, "Download Asset Url: {0}, MD5: {1}, FilePath: {2}.", url, md5, filePath);
 }
 
@@ -162,13 +171,24 @@ void AbstractDownloader::AddProgressCallback(DownloaderProgressDelegate callback
     }
 }
 
+std::string AbstractDownloader::TmpPath() const {
+    return _filePath + ".tmp";
+}
+
+void AbstractDownloader::FailAndDiscard() {
+    if (!_filePath.empty()) {
+        ::unlink(TmpPath().c_str());
+    }
+    OnFinish(nullptr);
+}
+
 void AbstractDownloader::OnRequestFinished(
     const std::shared_ptr<const engine::WebResponse>& responseRef) {
     // Our own copies: finishing may release the request that owns them.
     auto self = shared_from_this();
     auto response = responseRef;
     if (engine::Application::isQuitting) {
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
     if (!response) {
@@ -185,26 +205,32 @@ void AbstractDownloader::OnRequestFinished(
         if (!response->Message().empty()) {
             OrvLog::Warning(_tag, response->Message() + " (url:" + _url + ")");
         }
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
     const engine::ByteBuffer& body = response->Data();
-    if (!_md5.empty() && !EqualsIgnoreCase(Md5Hex(body->data(), body->size()), _md5)) {
+    // The client digested the body on its worker as it arrived.
+    if (!_md5.empty() && !EqualsIgnoreCase(response->Md5(), _md5)) {
         OrvLog::Warning(_tag, "Error: md5 verification failed. url: " + _url);
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
     if (_filePath.empty()) {
         OnFinish(body);
         return;
     }
-    StoreAndFinish(body);
+    StoreAndFinish(body, response->FileError());
 }
 
-void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body) {
+void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body, const std::string& fileError) {
     if (!_abUrl.empty() && !IsSafeResourcePath(_abUrl)) {
         OrvLog::Warning(_tag, "Error: unsafe resource path: " + _abUrl + " url: " + _url);
         OnFinish(nullptr);
+        return;
+    }
+    if (!fileError.empty()) {
+        OrvLog::Warning(_tag, "Error: " + fileError + " url: " + _url);
+        FailAndDiscard();
         return;
     }
     auto host = Shared().routineHost;
@@ -212,10 +238,10 @@ void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body) {
         // Nothing could wait for the write; better no file than a file
         // nobody is told about.
         OrvLog::Warning(_tag, "Error: no active routine host to wait for the file. url: " + _url);
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
-    _write = WriteFileAsync(_filePath, body);
+    _write = MoveFileAsync(TmpPath(), _filePath);
     host->StartRoutine(WaitForWrite(shared_from_this(), std::move(body)));
 }
 
