@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Time.h"
+#include "res/PathCheck.h"
 
 namespace orv {
 
@@ -24,26 +25,6 @@ struct ClassWide {
 ClassWide& Shared() {
     static ClassWide shared;
     return shared;
-}
-
-// A resource path from a lazy record must stay inside the data directory.
-bool IsSafeResourcePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
-        path.find('\0') != std::string::npos) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -131,7 +112,8 @@ void AbstractDownloader::Init(const std::string& url, const std::string& md5,
     // The client streams the body to the ".tmp" while it arrives; it moves
     // into place only once verified. A path from a lazy record that would
     // leave the data folder is never written.
-    if (!filePath.empty() && (abUrl.empty() || IsSafeResourcePath(abUrl))) {
+    _pathSafe = abUrl.empty() || IsSafeRelativePath(abUrl, _tag);
+    if (!filePath.empty() && _pathSafe) {
         _httpRequest->SetDownloadFile(TmpPath());
     }
     OrvLog::Info(_tag, "Download Asset Url: {0}, MD5: {1}, FilePath: {2}.", url, md5, filePath);
@@ -223,7 +205,7 @@ void AbstractDownloader::OnRequestFinished(
 }
 
 void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body, const std::string& fileError) {
-    if (!_abUrl.empty() && !IsSafeResourcePath(_abUrl)) {
+    if (!_pathSafe) {
         OrvLog::Warning(_tag, "Error: unsafe resource path: " + _abUrl + " url: " + _url);
         OnFinish(nullptr);
         return;

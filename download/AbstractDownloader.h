@@ -141,6 +141,8 @@ private:
     bool _isDisposed = false;
     engine::ByteBuffer _resultObject;
     std::shared_ptr<FileWriteState> _write;
+    // False when ABUrl (from a lazy record) would lead out of the data folder.
+    bool _pathSafe = true;
 };
 
 }  // namespace orv
