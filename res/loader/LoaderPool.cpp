@@ -128,6 +128,7 @@ void AbstractLoader::DoGarbageCollect() {
             AbstractLoader* loader = list.front();
             list.pop_front();
             parked.erase(loader);
+            loader->_parked = false;
             _cacheLoaderToRemoveFromUnused.push_back(loader->Self());
         }
     };
@@ -145,7 +146,6 @@ void AbstractLoader::ClearUnusedLoaders() {
     auto loaders = std::move(_cacheLoaderToRemoveFromUnused);
     _cacheLoaderToRemoveFromUnused.clear();
     for (auto it = loaders.rbegin(); it != loaders.rend(); ++it) {
-        (*it)->Revive();
         (*it)->Dispose();
     }
 }
@@ -183,10 +183,14 @@ void AbstractLoader::ReleaseAll() {
     for (auto& pool : _loadersPool) {
         pool.clear();
     }
+    for (LruList* list : {&_lruList, &_abLruList}) {
+        for (AbstractLoader* loader : *list) {
+            loader->_parked = false;
+        }
+        list->clear();
+    }
     _unusedLoaders.clear();
-    _lruList.clear();
     _unusedABLoaders.clear();
-    _abLruList.clear();
     _cacheLoaderToRemoveFromUnused.clear();
     _lastGCTime = -1.0f;
     UnloadUnusedAssets();
