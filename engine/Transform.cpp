@@ -95,7 +95,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 scale = LossyScale();
     std::shared_ptr<SceneObject> owned = object->DetachFromOwner();
     if (!owned) {
-        return;
+        // An object outside any scene (a template being built): its holder
+        // shares it with the new parent until it lets go.
+        owned = std::static_pointer_cast<SceneObject>(object->shared_from_this());
     }
     if (parent) {
         parent->AttachChild(std::move(owned));
@@ -112,6 +114,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool parentActive =
         parent ? parent->GetSceneObject()->ActiveInHierarchy() : object->_scene != nullptr;
     object->PropagateActive(parentActive);
+}
+
+void Transform::AddDetachedChild(std::shared_ptr<SceneObject> child) {
+    if (!child || child->Destroyed() || child->GetTransform()->_parent || child->_scene ||
+        child.get() == GetSceneObject() || IsChildOf(child->GetTransform())) {
+        Console::LogError("AddDetachedChild: the object already has an owner");
+        return;
+    }
+    SceneObject* raw = child.get();
+    AttachChild(std::move(child));
+    raw->PropagateActive(GetSceneObject()->ActiveInHierarchy());
 }
 
 void Transform::AttachChild(std::shared_ptr<SceneObject> child, int index) {

@@ -46,6 +46,9 @@ public:
     void SetAsLastSibling();
     // Makes every child a root, keeping its world placement.
     void DetachChildren();
+    // Adopts an object that belongs to nobody yet (one being built from a
+    // template) as the last child, keeping its local placement.
+    void AddDetachedChild(std::shared_ptr<SceneObject> child);
 
     // Local placement.
     const Vector3& LocalPosition() const { return _localPosition; }

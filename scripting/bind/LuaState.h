@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "scripting/bind/Call.h"
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bind/Registry.h"
 #include "scripting/bind/ScriptError.h"
@@ -44,8 +45,7 @@ public:
     // silently. True when it ran without error.
     template <class... A>
     bool CallGlobal(std::string_view name, const A&... args) const {
-        LuaFunction f = GetFunction(name);
-        return f && f.Call(args...);
+        return _core && bind::CallGlobal(_core->L(), name, args...);
     }
     // require(name), protected; the module's value when it is a table.
     LuaTable Require(std::string_view name);

@@ -1,0 +1,117 @@
+#include "engine/assets/Shader.h"
+
+#include <mutex>
+
+#include "engine/assets/JsonValues.h"
+
+namespace orv::engine {
+
+namespace {
+struct ShaderTable {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<Shader>> shaders;
+};
+ShaderTable& Table() {
+    static ShaderTable table;
+    return table;
+}
+}  // namespace
+
+void Shader::Register(const std::shared_ptr<Shader>& shader) {
+    ShaderTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    std::erase_if(table.shaders, [](const std::weak_ptr<Shader>& s) { return s.expired(); });
+    table.shaders.push_back(shader);
+}
+
+Shader* Shader::Find(std::string_view name) {
+    ShaderTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    for (auto it = table.shaders.rbegin(); it != table.shaders.rend(); ++it) {
+        auto shader = it->lock();
+        if (shader && !shader->Destroyed() && shader->Name() == name) {
+            return shader.get();
+        }
+    }
+    return nullptr;
+}
+
+bool Shader::HasProperty(std::string_view name) const {
+    std::string key(name);
+    return floats.count(key) || colors.count(key) || vectors.count(key) || textures.count(key);
+}
+
+std::shared_ptr<Shader> Shader::Decode(std::string_view text, std::string& error) {
+    auto doc = json::Parse(text, error);
+    if (!doc) {
+        return nullptr;
+    }
+    if (!doc->is_object()) {
+        error = "a shader document is a JSON object";
+        return nullptr;
+    }
+    auto shader = std::make_shared<Shader>();
+    auto name = doc->find("name");
+    if (name == doc->end() || !name->is_string() || name->get<std::string>().empty()) {
+        error = "a shader needs a \"name\"";
+        return nullptr;
+    }
+    shader->SetName(name->get<std::string>());
+    if (auto queue = doc->find("renderQueue"); queue != doc->end()) {
+        if (!queue->is_number_integer()) {
+            error = "\"renderQueue\" is not an integer";
+            return nullptr;
+        }
+        shader->_renderQueue = queue->get<int>();
+    }
+    nlohmann::json floatsSection, colorsSection, vectorsSection, texturesSection, keywordsSection;
+    if (!json::Section(*doc, "floats", false, floatsSection, error) ||
+        !json::Section(*doc, "colors", false, colorsSection, error) ||
+        !json::Section(*doc, "vectors", false, vectorsSection, error) ||
+        !json::Section(*doc, "textures", true, texturesSection, error) ||
+        !json::Section(*doc, "keywords", true, keywordsSection, error)) {
+        return nullptr;
+    }
+    for (auto& [key, value] : floatsSection.items()) {
+        auto number = json::Number(value);
+        if (!number) {
+            error = "float " + key + " is not a number";
+            return nullptr;
+        }
+        shader->floats[key] = *number;
+    }
+    for (auto& [key, value] : colorsSection.items()) {
+        auto color = json::ColorValue(value);
+        if (!color) {
+            error = "colour " + key + " is not [r, g, b] or [r, g, b, a]";
+            return nullptr;
+        }
+        shader->colors[key] = *color;
+    }
+    for (auto& [key, value] : vectorsSection.items()) {
+        auto vector = json::Vector(value);
+        if (!vector) {
+            error = "vector " + key + " is not 2 to 4 numbers";
+            return nullptr;
+        }
+        shader->vectors[key] = *vector;
+    }
+    for (auto& value : texturesSection) {
+        if (!value.is_string()) {
+            error = "texture property names are strings";
+            return nullptr;
+        }
+        shader->textures.insert(value.get<std::string>());
+    }
+    for (auto& value : keywordsSection) {
+        if (!value.is_string()) {
+            error = "keywords are strings";
+            return nullptr;
+        }
+        shader->keywords.push_back(value.get<std::string>());
+    }
+    Register(shader);
+    return shader;
+}
+
+}  // namespace orv::engine

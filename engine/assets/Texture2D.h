@@ -1,0 +1,60 @@
+#pragma once
+// A texture with its pixels in memory (no GPU copy is made). Pixel (0, 0) is
+// the bottom-left pixel. PNG and JPEG files decode into it and it encodes to
+// both; decoding is safe for files from the network.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Bytes.h"
+#include "engine/assets/Texture.h"
+#include "engine/math/Color.h"
+
+namespace orv::engine {
+
+enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4 };
+
+class Texture2D final : public Texture {
+    ORV_TYPE(Texture2D, Texture)
+public:
+    Texture2D() = default;
+    // Transparent black pixels; sizes are clamped to 0..kMaxImageSide.
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+
+    // A texture from PNG or JPEG bytes; null with the reason in `error`.
+    static std::shared_ptr<Texture2D> Decode(std::span<const std::uint8_t> data,
+                                             std::string& error);
+
+    // The format the pixels came in (RGBA32 for PNG with alpha, RGB24 for
+    // PNG without and for JPEG). Pixels are kept as Color32 either way.
+    TextureFormat Format() const { return _format; }
+
+    // Out-of-range coordinates are clamped to the edge; an empty texture
+    // reads clear.
+    Color32 GetPixel32(int x, int y) const;
+    Color GetPixel(int x, int y) const { return GetPixel32(x, y); }
+    void SetPixel(int x, int y, const Color& color);
+    // Row by row from the bottom.
+    const std::vector<Color32>& GetPixels32() const { return _pixels; }
+    // False (texture unchanged) when the count is not width * height.
+    bool SetPixels32(std::vector<Color32> pixels);
+    // Uploads nothing: pixels are always current.
+    void Apply() {}
+    // Replaces size, format and pixels with those of a PNG or JPEG file. On
+    // failure the texture is unchanged and false is returned.
+    bool LoadImage(std::span<const std::uint8_t> data);
+
+    // Empty when the texture has no pixels.
+    Bytes EncodeToPNG() const;
+    Bytes EncodeToJPG(int quality = 75) const;
+
+private:
+    TextureFormat _format = TextureFormat::RGBA32;
+    std::vector<Color32> _pixels;
+};
+
+}  // namespace orv::engine
