@@ -25,8 +25,8 @@ bool AssetBundleLoader::LoadManifest(bool reload) {
     if (_manifest && !reload) {
         return true;
     }
-    auto loader = AssetBundleManifestLoader::Loader(OrvDef::GetBuildPlatformName(),
-                                                    orv::LoaderMode::Sync);
+    auto loader =
+        AssetBundleManifestLoader::Loader(OrvDef::GetBuildPlatformName(), orv::LoaderMode::Sync);
     if (loader) {
         loader->Start();
     }
@@ -46,9 +46,13 @@ std::vector<std::string> AssetBundleLoader::GetAllABDependencies(const std::stri
     return _manifest ? _manifest->GetAllDependencies(url) : std::vector<std::string>{};
 }
 
-void AssetBundleLoader::Clear() { _manifest.Reset(); }
+void AssetBundleLoader::Clear() {
+    _manifest.Reset();
+}
 
-engine::AssetBundleManifest* AssetBundleLoader::Manifest() { return _manifest.Get(); }
+engine::AssetBundleManifest* AssetBundleLoader::Manifest() {
+    return _manifest.Get();
+}
 
 void AssetBundleLoader::Init(const std::string& url, const engine::Type& type,
                              orv::LoaderMode loaderMode) {
@@ -136,14 +140,16 @@ void AssetBundleLoader::LoadAsync() {
 engine::Routine AssetBundleLoader::LoadRoutine(std::shared_ptr<AssetBundleLoader> self) {
     const std::string tag = self->GetType().Name();
     if (auto record = FindWebRecord(self->Url(), tag)) {
-        auto downloader = ResDownloader::Loader(record->address, record->md5, record->filePath,
-                                                "", "");
+        auto downloader =
+            ResDownloader::Loader(record->address, record->md5, record->filePath, "", "");
         if (!downloader) {
             self->OnFinish(nullptr);
             co_return;
         }
         downloader->Start();
-        co_await engine::WaitUntil{[downloader] { return downloader->IsCompleted(); }};
+        while (!(downloader->IsCompleted())) {
+            co_await engine::NextFrame{};
+        }
         if (!downloader->IsSuccess()) {
             self->OnFinish(nullptr);
             co_return;
@@ -163,7 +169,9 @@ engine::Routine AssetBundleLoader::LoadRoutine(std::shared_ptr<AssetBundleLoader
     for (std::size_t i = 0; i < loaders.size(); ++i) {
         auto loader = loaders[i];
         if (loader) {
-            co_await engine::WaitUntil{[loader] { return loader->IsCompleted(); }};
+            while (!(loader->IsCompleted())) {
+                co_await engine::NextFrame{};
+            }
         }
         bool loaded = loader && loader->IsSuccess();
         if (i < self->Dependencies().size()) {
@@ -188,9 +196,13 @@ engine::Routine AssetBundleLoader::LoadRoutine(std::shared_ptr<AssetBundleLoader
         self->OnFinish(nullptr);
         co_return;
     }
+    // At least one frame, even when the loading thread is quicker: an
+    // asynchronous load never finishes inside Start.
     auto request = AssetBundle::LoadFromFileAsync(*location);
     self->_assetBundleCreateRequest = request;
-    co_await engine::WaitUntil{[request] { return request->IsDone(); }};
+    do {
+        co_await engine::NextFrame{};
+    } while (!request->IsDone());
     AssetBundle* bundle = request->GetAssetBundle();
     self->_assetBundleCreateRequest.reset();
     self->OnFinish(bundle);

@@ -57,7 +57,9 @@ engine::Routine AssetBundleManifestLoader::LoadRoutine(
         co_return;
     }
     auto bundleRequest = AssetBundle::LoadFromFileAsync(*location);
-    co_await engine::WaitUntil{[bundleRequest] { return bundleRequest->IsDone(); }};
+    do {
+        co_await engine::NextFrame{};
+    } while (!bundleRequest->IsDone());
     self->_manifestBundle = bundleRequest->GetAssetBundle();
     if (!self->_manifestBundle) {
         self->OnFinish(nullptr);
@@ -65,7 +67,9 @@ engine::Routine AssetBundleManifestLoader::LoadRoutine(
     }
     auto assetRequest = self->_manifestBundle->LoadAssetAsync(AssetBundleManifest::kEntryName,
                                                               AssetBundleManifest::StaticType());
-    co_await engine::WaitUntil{[assetRequest] { return assetRequest->IsDone(); }};
+    do {
+        co_await engine::NextFrame{};
+    } while (!assetRequest->IsDone());
     engine::Object* manifest = assetRequest->GetAsset();
     // A synchronous load finished first: give this copy up and share that one.
     if (manifest && GetCacheLoader<AssetBundleManifestLoader>(self->Url(), *self->Type())) {

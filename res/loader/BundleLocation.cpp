@@ -27,8 +27,8 @@ std::optional<WebRecord> FindWebRecord(const std::string& url, const std::string
     if (!engine::PreferenceStore::HasKey(record.key)) {
         return std::nullopt;
     }
-    auto json = nlohmann::json::parse(engine::PreferenceStore::GetString(record.key), nullptr,
-                                      false);
+    auto json =
+        nlohmann::json::parse(engine::PreferenceStore::GetString(record.key), nullptr, false);
     auto text = [&](const char* member) {
         if (json.is_object() && json.contains(member) && json[member].is_string()) {
             return json[member].get<std::string>();

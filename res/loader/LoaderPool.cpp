@@ -6,8 +6,8 @@
 #include "engine/Console.h"
 #include "engine/SystemInfo.h"
 #include "engine/Time.h"
+#include "engine/assets/Resources.h"
 #include "res/loader/AbstractLoader.h"
-#include "res/loader/UnloadUnusedAssets.h"
 
 namespace orv {
 
@@ -155,7 +155,7 @@ void AbstractLoader::DisposeUnusedLoaders() {
     // The web image cache's reset joins here once web images exist.
     engine::Console::Log(
         "=========================UnloadUnusedAssets Start=========================");
-    UnloadUnusedAssets();
+    engine::Resources::UnloadUnusedAssets();
     engine::Console::Log(
         "=========================UnloadUnusedAssets Finish=========================");
 }
@@ -193,7 +193,7 @@ void AbstractLoader::ReleaseAll() {
     _unusedABLoaders.clear();
     _cacheLoaderToRemoveFromUnused.clear();
     _lastGCTime = -1.0f;
-    UnloadUnusedAssets();
+    engine::Resources::UnloadUnusedAssets();
 }
 
 void AbstractLoader::ReleaseByDependency(const orv::Dependency* dependency) {
