@@ -148,7 +148,6 @@ TEST(SocketConnectionDispose, WhileConnectedToAPeerThatStalls) {
     FrameStepper frames;
     connection->Connect(server.Host(), server.Port());
     ASSERT_TRUE(frames.Until(*connection, [&] { return recorder.Has("Connected"); }));
-    server.StopReading();
     // Half a frame from the server, then silence.
     ByteArray half = GameServer::Frame(1, 1, 1, ByteArray(100, 1));
     half.resize(50);
