@@ -3,13 +3,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "apps/orv/app/FirstScene.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/Player.h"
+#include "engine/package/Files.h"
 
 namespace orv {
 
@@ -61,20 +61,26 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     return true;
 }
 
-// The package's identifier and version, from its package.json.
+// The package's identifier and version, from its package.json (a zip or a
+// directory package).
 void ReadPackageInfo(const std::filesystem::path& package) {
-    std::ifstream in(package / "package.json");
-    if (!in) {
+    auto bytes = engine::Files::ReadAll(package.string() + "!/package.json");
+    if (!bytes) {
         return;
     }
-    auto info = nlohmann::json::parse(in, nullptr, false);
+    auto info = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (info.is_discarded() || !info.is_object()) {
-        std::fprintf(stderr, "orv run: %s/package.json is not valid JSON\n",
+        std::fprintf(stderr, "orv run: %s!/package.json is not valid JSON\n",
                      package.string().c_str());
         return;
     }
-    Application::identifier = info.value("identifier", Application::identifier);
-    Application::version = info.value("version", Application::version);
+    for (auto [key, field] : {std::pair{"identifier", &Application::identifier},
+                              std::pair{"version", &Application::version}}) {
+        auto it = info.find(key);
+        if (it != info.end() && it->is_string()) {
+            *field = it->get<std::string>();
+        }
+    }
 }
 
 void ConfigureApplication(const RunOptions& options) {

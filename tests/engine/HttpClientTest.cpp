@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,4 +325,45 @@ TEST(HttpClient, OnlyWebSchemesAreFetched) {
     Outcome outcome = Fetch(request);
     EXPECT_FALSE(outcome.response);
     EXPECT_EQ(outcome.state, WebRequestState::Error);
+}
+
+TEST(HttpClient, DownloadFileGetsTheBodyAndItsDigestOrIsRemoved) {
+    HttpTestServer server;
+    std::string body = Pattern(3 * 1024 * 1024 + 5);
+    server.Route("/ok", body);
+    server.Route("/cut", body, Fault::CutShort);
+    orv::test::TempDir dir;
+
+    WebRequest ok(server.Url("/ok"));
+    auto okFile = dir / "a/b/ok.tmp";
+    ok.SetDownloadFile(okFile.string());
+    ok.SetComputeMd5(true);
+    Outcome fine = Fetch(ok);
+    ASSERT_TRUE(fine.response);
+    EXPECT_EQ(fine.response->FileError(), "");
+    EXPECT_EQ(fine.response->Md5().size(), 32u);
+    EXPECT_TRUE(Text(*fine.response) == body);
+    std::ifstream in(okFile, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(written == body);
+
+    // The same digest without a file, from the worker.
+    WebRequest memory(server.Url("/ok"));
+    memory.SetComputeMd5(true);
+    Outcome inMemory = Fetch(memory);
+    ASSERT_TRUE(inMemory.response);
+    EXPECT_EQ(inMemory.response->Md5(), fine.response->Md5());
+
+    WebRequest cut(server.Url("/cut"));
+    auto cutFile = dir / "cut.tmp";
+    cut.SetDownloadFile(cutFile.string());
+    EXPECT_FALSE(Fetch(cut).response);
+    EXPECT_FALSE(std::filesystem::exists(cutFile));
+
+    dir.Write("blocker", "a file where a folder should be");
+    WebRequest blocked(server.Url("/ok"));
+    blocked.SetDownloadFile((dir / "blocker/x.tmp").string());
+    Outcome noFile = Fetch(blocked);
+    ASSERT_TRUE(noFile.response);
+    EXPECT_NE(noFile.response->FileError(), "");
 }
