@@ -6,6 +6,7 @@
 
 #include "engine/Console.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AudioClip.h"
 #include "engine/assets/BundleFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,7 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AssetBundle* bundle = AssetBundle::LoadFromMemory(Bytes(data, data + size), "fuzz.bytes");
     if (bundle) {
         for (const std::string& name : bundle->GetAllAssetNames()) {
-            (void)bundle->LoadAsset(name, Object::StaticType());
+            Object* asset = bundle->LoadAsset(name, Object::StaticType());
+            // Samples are decoded on demand: pull a window through the decoder.
+            if (auto* clip = Cast<AudioClip>(asset)) {
+                float window[256];
+                clip->GetData(window, 0);
+                clip->GetData(window, clip->Samples() / 2);
+            }
         }
         bundle->Unload(true);
     }
