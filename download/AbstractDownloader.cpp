@@ -271,6 +271,10 @@ void AbstractDownloader::OnFinish(engine::ByteBuffer resultObj) {
     if (resultObj && !_abUrl.empty()) {
         engine::PreferenceStore::DeleteKey(kLazyWebPrefix + _abUrl);
     }
+    // Out of the pool before anyone hears of the result: a caller that asks
+    // for the URL again from its callback (a retry) gets a new downloader
+    // instead of this finished one, which would never call it.
+    LeavePool();
     auto callbacks = std::move(_finishCallbacks);
     _finishCallbacks.clear();
     if (!engine::Application::isQuitting) {
@@ -287,12 +291,16 @@ void AbstractDownloader::Dispose() {
         return;
     }
     auto self = shared_from_this();
+    LeavePool();
+    DoDispose();
+    _isDisposed = true;
+}
+
+void AbstractDownloader::LeavePool() {
     auto& dict = GetTypeDict(std::type_index(typeid(*this)));
     if (auto it = dict.find(_url); it != dict.end() && it->second.get() == this) {
         dict.erase(it);
     }
-    DoDispose();
-    _isDisposed = true;
 }
 
 void AbstractDownloader::ForceDispose() {

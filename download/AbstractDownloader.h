@@ -121,6 +121,7 @@ private:
     void OnRequestProgress(std::int64_t received, std::int64_t length);
     void StoreAndFinish(engine::ByteBuffer body, const std::string& fileError);
     void FailAndDiscard();
+    void LeavePool();
     std::string TmpPath() const;
     static engine::Routine WaitForWrite(std::shared_ptr<AbstractDownloader> self,
                                         engine::ByteBuffer body);

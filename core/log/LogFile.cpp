@@ -1,10 +1,12 @@
 #include "core/log/LogFile.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -104,35 +106,51 @@ void LogFile::CloseLocked() {
 }
 
 bool LogFile::Write(std::string_view msg, std::string* error) {
-    std::string line = "[" + LogTime::Now() + "] -- ";
-    line += msg;
+    const std::string time = LogTime::Now();
+    char prefix[32];
+    const int prefixLength = std::snprintf(prefix, sizeof prefix, "[%s] -- ", time.c_str());
     std::lock_guard lock(_writerLock);
     if (_fd < 0 && !Open(error)) {
         return false;
     }
-    // One write per line: nothing is buffered, so every line is on disk (in
-    // the kernel's cache) as soon as this returns.
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(_fd, line.data() + done, line.size() - done);
+    // One system call per line and nothing buffered: every line is in the
+    // file (the kernel's cache) as soon as this returns.
+    iovec parts[2] = {{prefix, static_cast<std::size_t>(prefixLength)},
+                      {const_cast<char*>(msg.data()), msg.size()}};
+    int first = 0;
+    while (first < 2) {
+        const ssize_t n = ::writev(_fd, parts + first, 2 - first);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             SetError(error, Format("cannot write {0}: {1}", _fullPath,
                                    std::strerror(n < 0 ? errno : EIO)));
-            std::error_code ec;
-            const auto size = fs::file_size(_fullPath, ec);
-            if (!ec && static_cast<std::int64_t>(size) > MAX_FILE_LENGTH) {
-                const std::string path = _fullPath;
-                CloseLocked();
-                fs::remove(path, ec);
-            }
+            DropIfOversized();
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        // A short write: carry on from where it stopped.
+        auto done = static_cast<std::size_t>(n);
+        while (first < 2 && done >= parts[first].iov_len) {
+            done -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < 2) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+            parts[first].iov_len -= done;
+        }
     }
     return true;
+}
+
+void LogFile::DropIfOversized() {
+    std::error_code ec;
+    const auto size = fs::file_size(_fullPath, ec);
+    if (!ec && static_cast<std::int64_t>(size) > MAX_FILE_LENGTH) {
+        const std::string path = _fullPath;
+        CloseLocked();
+        fs::remove(path, ec);
+    }
 }
 
 void LogFile::Drop() {

@@ -48,6 +48,8 @@ public:
 private:
     bool Open(std::string* error);
     void CloseLocked();
+    // After a failed write: a file past MAX_FILE_LENGTH is closed and deleted.
+    void DropIfOversized();
 
     std::function<std::string()> _directory;
     mutable std::mutex _writerLock;

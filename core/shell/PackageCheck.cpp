@@ -13,6 +13,7 @@
 #include "platform/OrvUtils.h"
 #include "res/FileUtils.h"
 #include "res/ResIndex.h"
+#include "res/loader/AssetBundleLoader.h"
 
 namespace orv {
 
@@ -112,6 +113,7 @@ void OrvCore::ReloadManifest() {
         "=============================== RELOAD {0} MANIFEST ===============================",
         OrvDef::GetBuildPlatformName());
     OrvLog::Info("Core", line);
+    AssetBundleLoader::ReloadManifest();
     OrvLog::Info("Core", line);
 }
 

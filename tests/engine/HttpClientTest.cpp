@@ -1,7 +1,10 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -366,4 +369,37 @@ TEST(HttpClient, DownloadFileGetsTheBodyAndItsDigestOrIsRemoved) {
     Outcome noFile = Fetch(blocked);
     ASSERT_TRUE(noFile.response);
     EXPECT_NE(noFile.response->FileError(), "");
+}
+
+// A server whose certificate no authority signed: the client must refuse it.
+TEST(HttpClient, AnUntrustedCertificateIsRefused) {
+    orv::test::TempDir dir;
+    std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+    std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 "
+        "-keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        GTEST_SKIP() << "the openssl program is not available";
+    }
+    int port = orv::test::FreeLoopbackPort();
+    pid_t server = fork();
+    if (server == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        std::string accept = "127.0.0.1:" + std::to_string(port);
+        execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(),
+               "-key", key.c_str(), "-www", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_TRUE(orv::test::WaitForPort(port, 5000));
+    WebRequest request("https://127.0.0.1:" + std::to_string(port) + "/");
+    Outcome outcome = Fetch(request);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_FALSE(outcome.response);
+    EXPECT_EQ(outcome.state, WebRequestState::Error);
+    EXPECT_NE(request.ErrorText().find("certificate"), std::string::npos) << request.ErrorText();
 }
