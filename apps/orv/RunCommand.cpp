@@ -10,6 +10,8 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/Player.h"
+#include "engine/native/DesktopActivity.h"
+#include "engine/native/NativeBridge.h"
 
 namespace orv {
 
@@ -112,6 +114,7 @@ int RunCommand(const std::vector<std::string>& args) {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
+    engine::NativeBridge::SetCurrentActivity(std::make_shared<engine::DesktopActivity>());
     engine::Player player;
     FirstScene::Build();
     player.Run(options.frames);
