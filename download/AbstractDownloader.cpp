@@ -1,9 +1,12 @@
 #include "download/AbstractDownloader.h"
 
+#include <unistd.h>
+
 #include "download/Md5.h"
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Time.h"
+#include "res/PathCheck.h"
 
 namespace orv {
 
@@ -22,26 +25,6 @@ struct ClassWide {
 ClassWide& Shared() {
     static ClassWide shared;
     return shared;
-}
-
-// A resource path from a lazy record must stay inside the data directory.
-bool IsSafeResourcePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
-        path.find('\0') != std::string::npos) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -125,6 +108,14 @@ void AbstractDownloader::Init(const std::string& url, const std::string& md5,
     _resultObject = nullptr;
     _httpRequest->SetTimeout(180);
     _httpRequest->SetDisableCache(true);
+    _httpRequest->SetComputeMd5(!md5.empty());
+    // The client streams the body to the ".tmp" while it arrives; it moves
+    // into place only once verified. A path from a lazy record that would
+    // leave the data folder is never written.
+    _pathSafe = abUrl.empty() || IsSafeRelativePath(abUrl, _tag);
+    if (!filePath.empty() && _pathSafe) {
+        _httpRequest->SetDownloadFile(TmpPath());
+    }
     OrvLog::Info(_tag, "Download Asset Url: {0}, MD5: {1}, FilePath: {2}.", url, md5, filePath);
 }
 
@@ -162,13 +153,24 @@ void AbstractDownloader::AddProgressCallback(DownloaderProgressDelegate callback
     }
 }
 
+std::string AbstractDownloader::TmpPath() const {
+    return _filePath + ".tmp";
+}
+
+void AbstractDownloader::FailAndDiscard() {
+    if (!_filePath.empty()) {
+        ::unlink(TmpPath().c_str());
+    }
+    OnFinish(nullptr);
+}
+
 void AbstractDownloader::OnRequestFinished(
     const std::shared_ptr<const engine::WebResponse>& responseRef) {
     // Our own copies: finishing may release the request that owns them.
     auto self = shared_from_this();
     auto response = responseRef;
     if (engine::Application::isQuitting) {
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
     if (!response) {
@@ -185,26 +187,32 @@ void AbstractDownloader::OnRequestFinished(
         if (!response->Message().empty()) {
             OrvLog::Warning(_tag, response->Message() + " (url:" + _url + ")");
         }
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
     const engine::ByteBuffer& body = response->Data();
-    if (!_md5.empty() && !EqualsIgnoreCase(Md5Hex(body->data(), body->size()), _md5)) {
+    // The client digested the body on its worker as it arrived.
+    if (!_md5.empty() && !EqualsIgnoreCase(response->Md5(), _md5)) {
         OrvLog::Warning(_tag, "Error: md5 verification failed. url: " + _url);
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
     if (_filePath.empty()) {
         OnFinish(body);
         return;
     }
-    StoreAndFinish(body);
+    StoreAndFinish(body, response->FileError());
 }
 
-void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body) {
-    if (!_abUrl.empty() && !IsSafeResourcePath(_abUrl)) {
+void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body, const std::string& fileError) {
+    if (!_pathSafe) {
         OrvLog::Warning(_tag, "Error: unsafe resource path: " + _abUrl + " url: " + _url);
         OnFinish(nullptr);
+        return;
+    }
+    if (!fileError.empty()) {
+        OrvLog::Warning(_tag, "Error: " + fileError + " url: " + _url);
+        FailAndDiscard();
         return;
     }
     auto host = Shared().routineHost;
@@ -212,10 +220,10 @@ void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body) {
         // Nothing could wait for the write; better no file than a file
         // nobody is told about.
         OrvLog::Warning(_tag, "Error: no active routine host to wait for the file. url: " + _url);
-        OnFinish(nullptr);
+        FailAndDiscard();
         return;
     }
-    _write = WriteFileAsync(_filePath, body);
+    _write = MoveFileAsync(TmpPath(), _filePath);
     host->StartRoutine(WaitForWrite(shared_from_this(), std::move(body)));
 }
 
@@ -263,6 +271,10 @@ void AbstractDownloader::OnFinish(engine::ByteBuffer resultObj) {
     if (resultObj && !_abUrl.empty()) {
         engine::PreferenceStore::DeleteKey(kLazyWebPrefix + _abUrl);
     }
+    // Out of the pool before anyone hears of the result: a caller that asks
+    // for the URL again from its callback (a retry) gets a new downloader
+    // instead of this finished one, which would never call it.
+    LeavePool();
     auto callbacks = std::move(_finishCallbacks);
     _finishCallbacks.clear();
     if (!engine::Application::isQuitting) {
@@ -279,12 +291,16 @@ void AbstractDownloader::Dispose() {
         return;
     }
     auto self = shared_from_this();
+    LeavePool();
+    DoDispose();
+    _isDisposed = true;
+}
+
+void AbstractDownloader::LeavePool() {
     auto& dict = GetTypeDict(std::type_index(typeid(*this)));
     if (auto it = dict.find(_url); it != dict.end() && it->second.get() == this) {
         dict.erase(it);
     }
-    DoDispose();
-    _isDisposed = true;
 }
 
 void AbstractDownloader::ForceDispose() {

@@ -119,7 +119,10 @@ protected:
 private:
     void OnRequestFinished(const std::shared_ptr<const engine::WebResponse>& response);
     void OnRequestProgress(std::int64_t received, std::int64_t length);
-    void StoreAndFinish(engine::ByteBuffer body);
+    void StoreAndFinish(engine::ByteBuffer body, const std::string& fileError);
+    void FailAndDiscard();
+    void LeavePool();
+    std::string TmpPath() const;
     static engine::Routine WaitForWrite(std::shared_ptr<AbstractDownloader> self,
                                         engine::ByteBuffer body);
 
@@ -139,6 +142,8 @@ private:
     bool _isDisposed = false;
     engine::ByteBuffer _resultObject;
     std::shared_ptr<FileWriteState> _write;
+    // False when ABUrl (from a lazy record) would lead out of the data folder.
+    bool _pathSafe = true;
 };
 
 }  // namespace orv

@@ -1,19 +1,17 @@
 #pragma once
-// The downloader's file write: the whole body goes to "<path>.tmp" on a worker
-// thread, which then renames it over <path>. The rename replaces the file in
-// one step, so a reader (or a process killed meanwhile) finds either the old
-// file or the complete new one. A failure removes the ".tmp" and leaves the
-// existing file as it was.
+// The last step of the downloader's file write: "<path>.tmp" (streamed by the
+// HTTP client while the body arrived, and verified) is renamed over <path> on
+// a worker thread. The rename replaces the file in one step, so a reader (or
+// a process killed meanwhile) finds either the old file or the complete new
+// one. A failure removes the ".tmp" and leaves the existing file as it was.
 
 #include <atomic>
 #include <memory>
 #include <string>
 
-#include "engine/http/WebResponse.h"
-
 namespace orv {
 
-// Shared by the main thread and the writer. The writer sets `failed` (and
+// Shared by the main thread and the worker. The worker sets `failed` (and
 // `error`) before it sets `finished` with release ordering; the main thread
 // reads the rest only after it has seen `finished` with acquire ordering.
 struct FileWriteState {
@@ -22,8 +20,8 @@ struct FileWriteState {
     std::string error;
 };
 
-// Queues the write on the writer thread (one for the process, started on
+// Queues the move on the worker thread (one for the process, started on
 // first use) and returns its state at once. Thread-safe.
-std::shared_ptr<FileWriteState> WriteFileAsync(std::string path, engine::ByteBuffer body);
+std::shared_ptr<FileWriteState> MoveFileAsync(std::string from, std::string to);
 
 }  // namespace orv

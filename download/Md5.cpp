@@ -1,30 +1,15 @@
 #include "download/Md5.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
-#include <memory>
+
+#include "engine/http/Md5Digest.h"
 
 namespace orv {
 
 std::string Md5Hex(const std::uint8_t* data, std::size_t size) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                    EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), data, size) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-        return {};
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 0xf];
-    }
-    return text;
+    engine::Md5Digest digest;
+    digest.Update(data, size);
+    return digest.FinishHex();
 }
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {

@@ -1,7 +1,11 @@
 #include "engine/MainThread.h"
 
+#include <exception>
 #include <mutex>
+#include <string>
+
 #include <vector>
+#include "engine/Console.h"
 
 namespace orv::engine {
 
@@ -23,12 +27,23 @@ void MainThread::RunPending() {
         tasks.swap(gQueue);
     }
     for (auto& task : tasks) {
-        task();
+        // One failing task must not drop the rest of the batch.
+        try {
+            task();
+        } catch (const std::exception& e) {
+            Console::LogError(std::string("Posted task failed: ") + e.what());
+        } catch (...) {
+            Console::LogError("Posted task failed");
+        }
     }
 }
 
-void MainThread::MarkCurrent() { gMainId = std::this_thread::get_id(); }
-bool MainThread::IsMainThread() { return std::this_thread::get_id() == gMainId; }
+void MainThread::MarkCurrent() {
+    gMainId = std::this_thread::get_id();
+}
+bool MainThread::IsMainThread() {
+    return std::this_thread::get_id() == gMainId;
+}
 
 void MainThread::Clear() {
     std::lock_guard lock(gMutex);

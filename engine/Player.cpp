@@ -51,6 +51,13 @@ Player::~Player() {
     _kept->DestroyAll();
     Object::ProcessPendingDestroys();
     _graveyard.clear();
+    // Behaviours outside the scenes (templates held by their owners) may
+    // outlive the player: they forget it.
+    _all.Walk([](Behaviour* behaviour) {
+        behaviour->StopAllRoutines();
+        behaviour->_player = nullptr;
+        behaviour->_listed = 0;
+    });
     _routines.reset();
     _starts.clear();
     gCurrent = nullptr;

@@ -181,19 +181,23 @@ void RoutineScheduler::RunUpdateWaits() {
     }
     _pass.clear();
     // Routines that suspended during this pass wait behind the older ones.
-    _waiting.insert(_waiting.end(), _update.begin(), _update.end());
-    std::swap(_update, _waiting);
+    if (!_waiting.empty()) {
+        _waiting.insert(_waiting.end(), _update.begin(), _update.end());
+        std::swap(_update, _waiting);
+    }
 }
 
 void RoutineScheduler::RunAll(std::vector<RoutineState*>& list) {
-    auto batch = std::move(list);
+    // Those that wait again during the pass go to the (emptied) list.
+    std::swap(_batch, list);
     list.clear();
-    for (RoutineState* state : batch) {
+    for (RoutineState* state : _batch) {
         if (!state->ended) {
             Resume(state);
         }
         state->Release();
     }
+    _batch.clear();
 }
 
 void RoutineScheduler::RunFixedStepWaits() {

@@ -93,6 +93,7 @@ private:
     std::vector<RoutineState*> _update;
     std::vector<RoutineState*> _pass;
     std::vector<RoutineState*> _waiting;
+    std::vector<RoutineState*> _batch;
     std::vector<RoutineState*> _fixed;
     std::vector<RoutineState*> _endOfFrame;
     int _frame = 0;

@@ -26,7 +26,10 @@ public:
     // transform. Throws std::logic_error when no player exists.
     static SceneObject* Create(std::string name = "New Object");
 
-    // Use Create; the constructor makes a detached object for the engine.
+    // Use Create for objects of the scene. An object made with make_shared
+    // belongs to no scene: it stays inactive in the hierarchy and runs no
+    // callbacks, and serves as a template (an asset) that Instantiate copies
+    // into the scene; its holder owns it.
     SceneObject();
     SceneObject(const SceneObject&) = delete;
     ~SceneObject() override;

@@ -95,7 +95,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 scale = LossyScale();
     std::shared_ptr<SceneObject> owned = object->DetachFromOwner();
     if (!owned) {
-        return;
+        // An object outside any scene (a template being built): its holder
+        // shares it with the new parent until it lets go.
+        owned = std::static_pointer_cast<SceneObject>(object->shared_from_this());
     }
     if (parent) {
         parent->AttachChild(std::move(owned));

@@ -15,6 +15,23 @@ public:
         _items.push_back(std::move(item));
     }
 
+    // Appends every item in order, under one lock.
+    template <class Range>
+    void EnqueueAll(Range& items) {
+        std::lock_guard lock(_mutex);
+        for (auto& item : items) {
+            _items.push_back(std::move(item));
+        }
+    }
+
+    // Takes every item, oldest first, under one lock.
+    std::deque<T> TakeAll() {
+        std::deque<T> taken;
+        std::lock_guard lock(_mutex);
+        taken.swap(_items);
+        return taken;
+    }
+
     std::optional<T> TryDequeue() {
         std::lock_guard lock(_mutex);
         if (_items.empty()) {

@@ -157,7 +157,7 @@ void SocketConnection::OnDestroy() {
 }
 
 void SocketConnection::ProcessEvents(float frameTime) {
-    {
+    if (_state->deliveryPending.exchange(false)) {
         std::lock_guard lock(_state->deliveryMutex);
         while (!_state->queue.empty()) {
             NSEvent event = std::move(_state->queue.front());

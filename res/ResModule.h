@@ -8,19 +8,51 @@
 // Resolution tests the data directory first and the package second, every
 // call anew (nothing is cached). Main thread.
 //
-// (The manager component of the first scene, with its reset and run, joins
-// this class with the loader parts.)
+// It is also the resource system's manager component in the first scene: it
+// hosts every routine of the resource system (asynchronous loads, download
+// waits), runs the loaders' periodic collection and the downloader's
+// progress pass every frame, and tears the resource system down on reset.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/app/Managers.h"
+#include "engine/Behaviour.h"
 #include "res/ResInfo.h"
+#include "res/loader/LoaderTypes.h"
 
 namespace orv {
 
-class ResModule {
+class ResModule : public engine::Behaviour, public IManager {
+    ORV_TYPE(ResModule, engine::Behaviour)
 public:
+    // ---- the component (ResModuleComponent.cpp) ---------------------------
+
+    // The component, once it has been created; null before and after.
+    static ResModule* Instance() { return _instance; }
+
+    // Stops every routine of the resource system, then destroys every
+    // downloader and every loader.
+    void Reset() override;
+    // Loader thresholds from the device memory; identifiers start again.
+    void Run() override;
+
+    static void ForceGCCollect();
+    // Seconds between two passes of the downloader's progress callbacks.
+    static void SetCheckDownloadProgressTime(float interval);
+    static void ReleaseByDependency(const Dependency* dependency);
+    static void ForceDisposeByDependency(const Dependency* dependency);
+
+    // The bundle path of url followed by every bundle it depends on,
+    // directly or not (from the manifest), each once, in first-seen order.
+    static std::vector<std::string> GetAllABUrl(const std::string& url, bool isAB);
+    // The union of GetAllABUrl over urls, each once, in first-seen order.
+    static std::vector<std::string> GetAllABUrls(const std::vector<std::string>& urls,
+                                                 bool isAB);
+
+    // ---- path operations ---------------------------------------------------
+
     // The data copy, else the package copy, else nothing. An empty url logs
     // "GetResInfo Url is Null." and gives nothing. With isLua the package is
     // asked for the url as a script path.
@@ -48,6 +80,14 @@ public:
     // match wins. False when nothing matches at all.
     static bool IsFileExistsWithDifferentCase(const std::string& filePath);
     static bool IsDirExistsWithDifferentCase(const std::string& dirPath);
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static inline ResModule* _instance = nullptr;
 };
 
 }  // namespace orv

@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "apps/orv/app/FirstScene.h"
@@ -12,6 +11,7 @@
 #include "engine/Player.h"
 #include "engine/native/DesktopActivity.h"
 #include "engine/native/NativeBridge.h"
+#include "engine/package/Files.h"
 
 namespace orv {
 
@@ -63,20 +63,26 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     return true;
 }
 
-// The package's identifier and version, from its package.json.
+// The package's identifier and version, from its package.json (a zip or a
+// directory package).
 void ReadPackageInfo(const std::filesystem::path& package) {
-    std::ifstream in(package / "package.json");
-    if (!in) {
+    auto bytes = engine::Files::ReadAll(package.string() + "!/package.json");
+    if (!bytes) {
         return;
     }
-    auto info = nlohmann::json::parse(in, nullptr, false);
+    auto info = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (info.is_discarded() || !info.is_object()) {
-        std::fprintf(stderr, "orv run: %s/package.json is not valid JSON\n",
+        std::fprintf(stderr, "orv run: %s!/package.json is not valid JSON\n",
                      package.string().c_str());
         return;
     }
-    Application::identifier = info.value("identifier", Application::identifier);
-    Application::version = info.value("version", Application::version);
+    for (auto [key, field] : {std::pair{"identifier", &Application::identifier},
+                              std::pair{"version", &Application::version}}) {
+        auto it = info.find(key);
+        if (it != info.end() && it->is_string()) {
+            *field = it->get<std::string>();
+        }
+    }
 }
 
 void ConfigureApplication(const RunOptions& options) {

@@ -134,12 +134,6 @@ const json& OrvConf::Data() {
 }
 
 void OrvConf::InitConfig(const std::string& text, const std::string& sourceName) {
-    _versionCheckUrl = DefaultVersionCheckUrl();
-    _cdnUrl = DefaultCdnUrl();
-    _avatarUrl = DefaultAvatarUrl();
-    _chatResUrl = DefaultChatResUrl();
-    _uploadUrl = DefaultUploadUrl();
-
     json root;
     try {
         root = json::parse(text);
@@ -152,6 +146,13 @@ void OrvConf::InitConfig(const std::string& text, const std::string& sourceName)
         OrvLog::Error(kTag, "{0}: the root is {1}, not an object", sourceName, root.type_name());
         return;
     }
+    // A file that cannot be read keeps every earlier value; a good one starts
+    // the URLs from their defaults.
+    _versionCheckUrl = DefaultVersionCheckUrl();
+    _cdnUrl = DefaultCdnUrl();
+    _avatarUrl = DefaultAvatarUrl();
+    _chatResUrl = DefaultChatResUrl();
+    _uploadUrl = DefaultUploadUrl();
     TheData() = std::move(root);
     const Reader read(TheData(), sourceName);
 

@@ -4,7 +4,6 @@
 // device information.
 
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "core/app/Managers.h"
@@ -12,6 +11,8 @@
 #include "toolkit/Root.h"
 
 namespace orv {
+
+struct ResIndexEntry;
 
 class OrvCore : public engine::Behaviour, public IManager {
     ORV_TYPE(OrvCore, engine::Behaviour)
@@ -48,7 +49,7 @@ public:
     // of the package's index.
     static void CheckPkgUpdate();
     // Stores one index entry (types 2, 3 and 4) as a lazy-download record.
-    static void SetLazyDownload(const std::string& version, const nlohmann::json& entry);
+    static void SetLazyDownload(const std::string& version, const ResIndexEntry& entry);
     static void ReloadManifest();
     // The language argument is not consulted: the stored flag or the game
     // language decide.

@@ -2,7 +2,6 @@
 // architecture) is found, downloaded resources the new index no longer
 // matches are discarded and the lazy downloads of the new index recorded.
 
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "core/OrvDef.h"
@@ -13,12 +12,12 @@
 #include "engine/PreferenceStore.h"
 #include "platform/OrvUtils.h"
 #include "res/FileUtils.h"
-#include "res/PathCheck.h"
+#include "res/ResIndex.h"
+#include "res/loader/AssetBundleLoader.h"
 
 namespace orv {
 
 using engine::PreferenceStore;
-using nlohmann::json;
 
 namespace {
 
@@ -37,69 +36,27 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
     return Lower(a) == Lower(b);
 }
 
-// The "resources" array of an index text; empty when the text is no index.
-json ResourcesOf(const std::string& text, const std::string& sourceName) {
-    json index = json::parse(text, nullptr, false);
-    if (index.is_discarded() || !index.is_object()) {
-        OrvLog::Error("Core", "{0} is not a valid resource index", sourceName);
-        return json::array();
-    }
-    auto it = index.find("resources");
-    if (it == index.end() || !it->is_array()) {
-        return json::array();
-    }
-    return *it;
-}
-
-std::string TextMember(const json& entry, const char* name) {
-    auto it = entry.find(name);
-    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int TypeOf(const json& entry) {
-    auto it = entry.find("type");
-    if (it == entry.end()) {
-        return 0;
-    }
-    if (it->is_number_integer()) {
-        return it->get<int>();
-    }
-    if (it->is_string()) {
-        try {
-            return std::stoi(it->get<std::string>());
-        } catch (const std::exception&) {
-        }
-    }
-    return 0;
-}
-
 void ProcessUpdate(const std::string& app) {
     std::unordered_map<std::string, std::string> oldDigests;
     if (FileUtils::IsResInData(OrvCore::VERSION_FILE)) {
-        for (const json& entry : ResourcesOf(FileUtils::ReadResStringInData(OrvCore::VERSION_FILE),
-                                             "data version.json")) {
-            if (entry.is_object()) {
-                oldDigests.emplace(TextMember(entry, "path"), TextMember(entry, "md5"));
-            }
+        auto old = ResIndex::Parse(FileUtils::ReadResStringInData(OrvCore::VERSION_FILE),
+                                   "data " + OrvCore::VERSION_FILE);
+        for (const ResIndexEntry& entry : old.value_or(std::vector<ResIndexEntry>{})) {
+            oldDigests.emplace(entry.path, entry.md5);
         }
     }
 
     const std::string& indexName =
         OrvUtils::Is32Bit() ? OrvCore::VERSION_FILE_32 : OrvCore::VERSION_FILE;
     const std::string newIndex = FileUtils::ReadResStringInApp(indexName);
-    for (const json& entry : ResourcesOf(newIndex, "package " + indexName)) {
-        if (!entry.is_object()) {
-            continue;
-        }
-        const std::string path = TextMember(entry, "path");
-        auto old = oldDigests.find(path);
-        if (old == oldDigests.end() || !EqualsIgnoreCase(old->second, TextMember(entry, "md5"))) {
+    // The reader drops entries whose paths would leave the resource root.
+    auto entries = ResIndex::Parse(newIndex, "package " + indexName);
+    for (const ResIndexEntry& entry : entries.value_or(std::vector<ResIndexEntry>{})) {
+        auto old = oldDigests.find(entry.path);
+        if (old == oldDigests.end() || !EqualsIgnoreCase(old->second, entry.md5)) {
             OrvCore::SetLazyDownload(app, entry);
-            // Index paths are outside input: they must stay inside the data root.
-            if (IsSafeRelativePath(path, "Core")) {
-                FileUtils::DeleteRes(path);
-            }
-        } else if (TypeOf(entry) == 2) {
+            FileUtils::DeleteRes(entry.path);
+        } else if (entry.type == ResIndex::TypeLua) {
             OrvCore::SetLazyDownload(app, entry);
         }
     }
@@ -144,24 +101,11 @@ void OrvCore::CheckPkgUpdate() {
     }
 }
 
-void OrvCore::SetLazyDownload(const std::string& version, const nlohmann::json& indexEntry) {
-    json entry = indexEntry;
-    const char* prefix = nullptr;
-    switch (TypeOf(entry)) {
-        case 2:
-            prefix = OrvDef::LazyLuaDownloadPrefix.c_str();
-            break;
-        case 3:
-            prefix = OrvDef::LazyLz4DownloadPrefix.c_str();
-            break;
-        case 4:
-            prefix = OrvDef::LazyWebDownloadPrefix.c_str();
-            break;
-        default:
-            return;
+void OrvCore::SetLazyDownload(const std::string& version, const ResIndexEntry& entry) {
+    const std::string key = ResIndex::LazyRecordKey(entry);
+    if (!key.empty()) {
+        PreferenceStore::SetString(key, ResIndex::LazyRecordValue(entry, version));
     }
-    entry["version"] = version;
-    PreferenceStore::SetString(prefix + TextMember(entry, "path"), entry.dump());
 }
 
 void OrvCore::ReloadManifest() {
@@ -169,6 +113,7 @@ void OrvCore::ReloadManifest() {
         "=============================== RELOAD {0} MANIFEST ===============================",
         OrvDef::GetBuildPlatformName());
     OrvLog::Info("Core", line);
+    AssetBundleLoader::ReloadManifest();
     OrvLog::Info("Core", line);
 }
 

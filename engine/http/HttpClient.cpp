@@ -13,6 +13,8 @@
 
 #include "engine/Console.h"
 #include "engine/MainThread.h"
+#include "engine/http/BodyFileSink.h"
+#include "engine/http/Md5Digest.h"
 
 namespace orv::engine {
 
@@ -48,6 +50,9 @@ struct Active {
     std::string message;
     std::map<std::string, std::string> headers;
     std::shared_ptr<std::vector<std::uint8_t>> body = std::make_shared<std::vector<std::uint8_t>>();
+    // Without a file, the worker digests; with one, the file's sink does.
+    std::unique_ptr<Md5Digest> digest;
+    std::shared_ptr<BodyFileSink> sink;
 
     ~Active() {
         if (easy) {
@@ -123,6 +128,11 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         active->body->insert(active->body->end(), data, data + total);
     } catch (const std::bad_alloc&) {
         return 0;  // ends the transfer with a write error
+    }
+    if (active->sink) {
+        active->sink->Push(reinterpret_cast<const std::uint8_t*>(data), total);
+    } else if (active->digest && !active->digest->Update(data, total)) {
+        return 0;
     }
     active->transfer->received.fetch_add(static_cast<std::int64_t>(total));
     PostProgress(active->transfer);
@@ -205,6 +215,8 @@ std::unique_ptr<Active> Prepare(std::shared_ptr<HttpTransfer> transfer) {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorBuffer);
     // Only the web: no file:// or other schemes from a configured address.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Larger reads mean fewer calls per megabyte on big downloads.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -227,28 +239,58 @@ std::unique_ptr<Active> Prepare(std::shared_ptr<HttpTransfer> transfer) {
     if (active->headerList) {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active->headerList);
     }
+    if (!t.downloadFile.empty()) {
+        active->sink = std::make_shared<BodyFileSink>(t.downloadFile, t.computeMd5);
+    } else if (t.computeMd5) {
+        active->digest = std::make_unique<Md5Digest>();
+    }
     SetUpForm(*active);
     return active;
 }
 
-void Deliver(Active& active, WebRequestState state, CURLcode code) {
-    auto transfer = active.transfer;
-    transfer->finalState = state;
-    if (state == WebRequestState::Finished) {
-        long status = 0;
-        curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
-        transfer->response =
-            std::make_shared<const WebResponse>(static_cast<int>(status), std::move(active.message),
-                                                std::move(active.headers), std::move(active.body));
-    } else if (state != WebRequestState::Aborted) {
-        transfer->error = active.errorBuffer[0] ? active.errorBuffer : curl_easy_strerror(code);
-    }
+void Publish(const std::shared_ptr<HttpTransfer>& transfer, WebRequestState state) {
     transfer->state.store(state, std::memory_order_release);
     MainThread::Post([transfer] {
         if (transfer->onFinished) {
             transfer->onFinished();
         }
     });
+}
+
+// Ends a transfer. With a file sink, the completion is published by the sink
+// once the file is complete (or removed); the sink is returned so that the
+// worker can join it later.
+std::shared_ptr<BodyFileSink> Deliver(Active& active, WebRequestState state, CURLcode code) {
+    auto transfer = active.transfer;
+    transfer->finalState = state;
+    if (state != WebRequestState::Finished) {
+        if (state != WebRequestState::Aborted) {
+            transfer->error = active.errorBuffer[0] ? active.errorBuffer : curl_easy_strerror(code);
+        }
+        if (active.sink) {
+            active.sink->Finish(
+                false, [transfer, state](std::string, std::string) { Publish(transfer, state); });
+            return active.sink;
+        }
+        Publish(transfer, state);
+        return nullptr;
+    }
+    long status = 0;
+    curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
+    auto respond = [transfer, status, message = std::move(active.message),
+                    headers = std::move(active.headers),
+                    body = std::move(active.body)](std::string md5, std::string fileError) mutable {
+        transfer->response = std::make_shared<const WebResponse>(
+            static_cast<int>(status), std::move(message), std::move(headers), std::move(body),
+            std::move(md5), std::move(fileError));
+        Publish(transfer, WebRequestState::Finished);
+    };
+    if (active.sink) {
+        active.sink->Finish(true, std::move(respond));
+        return active.sink;
+    }
+    respond(active.digest ? active.digest->FinishHex() : std::string(), std::string());
+    return nullptr;
 }
 
 WebRequestState StateOf(Active& active, CURLcode code) {
@@ -271,6 +313,8 @@ struct HttpClient::Impl {
     std::vector<std::shared_ptr<HttpTransfer>> pending;
     bool stopping = false;
     std::map<CURL*, std::unique_ptr<Active>> active;
+    // Sinks still finishing their files; joined once done.
+    std::vector<std::shared_ptr<BodyFileSink>> draining;
     std::thread worker;
 
     Impl() {
@@ -300,9 +344,9 @@ struct HttpClient::Impl {
             auto prepared = Prepare(transfer);
             if (!prepared) {
                 Console::LogError("HttpClient: cannot create a transfer");
-                Active failed;
-                failed.transfer = transfer;
-                Deliver(failed, WebRequestState::Error, CURLE_FAILED_INIT);
+                transfer->finalState = WebRequestState::Error;
+                transfer->error = "cannot create a transfer";
+                Publish(transfer, WebRequestState::Error);
                 continue;
             }
             transfer->state = WebRequestState::Processing;
@@ -317,7 +361,9 @@ struct HttpClient::Impl {
             return;
         }
         curl_multi_remove_handle(multi, easy);
-        Deliver(*it->second, state, code);
+        if (auto sink = Deliver(*it->second, state, code)) {
+            draining.push_back(std::move(sink));
+        }
         active.erase(it);
     }
 
@@ -343,6 +389,7 @@ struct HttpClient::Impl {
             }
             TakePending();
             TakeAborts();
+            std::erase_if(draining, [](auto& sink) { return sink->Finished(); });
             int running = 0;
             curl_multi_perform(multi, &running);
             int left = 0;
@@ -362,6 +409,7 @@ struct HttpClient::Impl {
             curl_multi_remove_handle(multi, easy);
         }
         active.clear();
+        draining.clear();
     }
 };
 

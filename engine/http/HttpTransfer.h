@@ -35,6 +35,8 @@ struct HttpTransfer {
     long connectTimeoutMs = 0;  // 0: the library's default
     long timeoutMs = 0;         // 0: no limit
     bool disableCache = false;
+    bool computeMd5 = false;
+    std::string downloadFile;  // empty: the body stays in memory only
 
     // Main-thread hooks, called only from tasks the worker posts.
     std::function<void()> onFinished;

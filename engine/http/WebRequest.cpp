@@ -53,6 +53,8 @@ void WebRequest::Send() {
         _connectTimeout > 0 ? static_cast<long>(_connectTimeout * 1000) : 0;
     transfer->timeoutMs = _timeout > 0 ? static_cast<long>(_timeout * 1000) : 0;
     transfer->disableCache = _disableCache;
+    transfer->computeMd5 = _computeMd5;
+    transfer->downloadFile = _downloadFile;
     std::weak_ptr<Link> link = _link;
     transfer->onFinished = [link] {
         if (auto l = link.lock(); l && l->owner) {

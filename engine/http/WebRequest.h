@@ -53,6 +53,15 @@ public:
     void SetDisableCache(bool disable) { _disableCache = disable; }
     bool DisableCache() const { return _disableCache; }
     void SetHeader(std::string name, std::string value);
+    // True: the worker digests the body as it arrives (WebResponse::Md5), so
+    // that the main thread never hashes a large body in one go.
+    void SetComputeMd5(bool compute) { _computeMd5 = compute; }
+    // The body also goes to this file (its folders created) as it arrives,
+    // written and digested on a thread of its own. When the finish handler
+    // runs the file is complete and closed; it is removed when there is no
+    // response or it could not be written (WebResponse::FileError). The body
+    // stays in memory too.
+    void SetDownloadFile(std::string path) { _downloadFile = std::move(path); }
 
     // Form fields go URL-encoded in a POST body (in the query of a GET); a
     // POST with at least one binary part is sent as multipart form data.
@@ -93,6 +102,8 @@ private:
     double _connectTimeout = 0;
     double _timeout = 0;
     bool _disableCache = false;
+    bool _computeMd5 = false;
+    std::string _downloadFile;
     std::vector<std::pair<std::string, std::string>> _headers;
     std::vector<struct HttpFormPart> _form;
     FinishedHandler _onFinished;

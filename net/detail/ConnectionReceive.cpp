@@ -76,11 +76,12 @@ void SocketConnection::State::OnReadComplete(const std::shared_ptr<engine::Netwo
     decoder.MaxFrameSize = maxMessageSize;
     bool stepped = false;
     const FrameDecoder::Sink sink = [this](NSMessage&& message) {
-        RaiseEvent(NSEvent(NSEventType::Message, message.Type, message.SequenceIDf,
-                           message.SequenceIDb, std::move(message.Data), ""));
+        decoded.emplace_back(NSEventType::Message, message.Type, message.SequenceIDf,
+                             message.SequenceIDb, std::move(message.Data), "");
     };
     FrameDecoder::Result result = direct ? decoder.CommitDirect(bytes, sink, stepped)
                                          : decoder.Feed(readBuffer.data(), bytes, sink, stepped);
+    RaiseEvents(decoded);
     if (result == FrameDecoder::Result::TooLarge) {
         RaiseError(Format(
             "Incoming frame of {0} bytes exceeds the limit of {1} bytes; closing the connection",

@@ -28,6 +28,15 @@ void SocketConnection::State::RaiseEvent(NSEvent event) {
     msgEvent.Set();
 }
 
+void SocketConnection::State::RaiseEvents(std::vector<NSEvent>& events) {
+    if (events.empty()) {
+        return;
+    }
+    msgQueue.EnqueueAll(events);
+    events.clear();
+    msgEvent.Set();
+}
+
 void SocketConnection::State::OnClosed() {
     // The test and the set are one exchange, so Disconnected is raised once
     // in the object's life whichever thread closes first.
@@ -61,9 +70,15 @@ void SocketConnection::State::Disconnect(bool force) {
 
 void SocketConnection::State::RunProcessThread() {
     for (;;) {
-        if (auto event = msgQueue.TryDequeue()) {
+        // Everything raised so far moves at once, in order, so a burst of
+        // events costs one pass of each lock.
+        std::deque<NSEvent> events = msgQueue.TakeAll();
+        if (!events.empty()) {
             std::lock_guard lock(deliveryMutex);
-            queue.push_back(std::move(*event));
+            for (auto& event : events) {
+                queue.push_back(std::move(event));
+            }
+            deliveryPending = true;
             continue;
         }
         if (isDisposed) {

@@ -47,12 +47,18 @@ struct SocketConnection::State : std::enable_shared_from_this<SocketConnection::
     // Delivery queue, drained by the main thread.
     std::mutex deliveryMutex;
     std::deque<NSEvent> queue;
+    // Set by the process thread when it appends: a frame with nothing to
+    // deliver skips the lock, so a fast frame loop does not slow the
+    // process thread down.
+    std::atomic<bool> deliveryPending{false};
 
     FrameEncoder encoder;  // send thread only
     // Held by the read completion and by the connect completion that
     // installs a new stream.
     std::mutex decoderMutex;
     FrameDecoder decoder;
+    // Messages decoded from one read, raised together.
+    std::vector<NSEvent> decoded;
     std::vector<std::uint8_t> readBuffer;
 
     std::atomic<bool> pauseSending{false};
@@ -73,6 +79,8 @@ struct SocketConnection::State : std::enable_shared_from_this<SocketConnection::
 
     // Any thread.
     void RaiseEvent(NSEvent event);
+    // Raises several in order with one signal.
+    void RaiseEvents(std::vector<NSEvent>& events);
     void RaiseError(std::string text) { RaiseEvent(NSEvent(NSEventType::Error, std::move(text))); }
     void OnClosed();
     void Disconnect(bool force);

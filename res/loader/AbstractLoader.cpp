@@ -163,14 +163,19 @@ void AbstractLoader::OnRelease(bool gcNow) {
 void AbstractLoader::Park() {
     ParkedMap& parked = IsBundleLoader() ? _unusedABLoaders : _unusedLoaders;
     LruList& list = IsBundleLoader() ? _abLruList : _lruList;
-    if (parked.contains(this)) {
+    if (_parked) {
         return;
     }
     list.push_back(this);
     parked.emplace(this, std::prev(list.end()));
+    _parked = true;
 }
 
 void AbstractLoader::Revive() {
+    if (!_parked) {
+        return;
+    }
+    _parked = false;
     if (auto it = _unusedLoaders.find(this); it != _unusedLoaders.end()) {
         _lruList.erase(it->second);
         _unusedLoaders.erase(it);

@@ -233,6 +233,7 @@ private:
     bool _isError = false;
     bool _isAbandon = false;
     bool _isDisposed = false;
+    bool _parked = false;  // mirrors membership of the parked maps
     engine::Ref<engine::Object> _resultObject;
     float _initTiming = 0.0f;
     float _finishTiming = -1.0f;

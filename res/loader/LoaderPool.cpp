@@ -6,8 +6,8 @@
 #include "engine/Console.h"
 #include "engine/SystemInfo.h"
 #include "engine/Time.h"
+#include "engine/assets/Resources.h"
 #include "res/loader/AbstractLoader.h"
-#include "res/loader/UnloadUnusedAssets.h"
 
 namespace orv {
 
@@ -128,6 +128,7 @@ void AbstractLoader::DoGarbageCollect() {
             AbstractLoader* loader = list.front();
             list.pop_front();
             parked.erase(loader);
+            loader->_parked = false;
             _cacheLoaderToRemoveFromUnused.push_back(loader->Self());
         }
     };
@@ -145,7 +146,6 @@ void AbstractLoader::ClearUnusedLoaders() {
     auto loaders = std::move(_cacheLoaderToRemoveFromUnused);
     _cacheLoaderToRemoveFromUnused.clear();
     for (auto it = loaders.rbegin(); it != loaders.rend(); ++it) {
-        (*it)->Revive();
         (*it)->Dispose();
     }
 }
@@ -155,7 +155,7 @@ void AbstractLoader::DisposeUnusedLoaders() {
     // The web image cache's reset joins here once web images exist.
     engine::Console::Log(
         "=========================UnloadUnusedAssets Start=========================");
-    UnloadUnusedAssets();
+    engine::Resources::UnloadUnusedAssets();
     engine::Console::Log(
         "=========================UnloadUnusedAssets Finish=========================");
 }
@@ -183,13 +183,17 @@ void AbstractLoader::ReleaseAll() {
     for (auto& pool : _loadersPool) {
         pool.clear();
     }
+    for (LruList* list : {&_lruList, &_abLruList}) {
+        for (AbstractLoader* loader : *list) {
+            loader->_parked = false;
+        }
+        list->clear();
+    }
     _unusedLoaders.clear();
-    _lruList.clear();
     _unusedABLoaders.clear();
-    _abLruList.clear();
     _cacheLoaderToRemoveFromUnused.clear();
     _lastGCTime = -1.0f;
-    UnloadUnusedAssets();
+    engine::Resources::UnloadUnusedAssets();
 }
 
 void AbstractLoader::ReleaseByDependency(const orv::Dependency* dependency) {

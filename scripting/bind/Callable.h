@@ -197,11 +197,14 @@ private:
 
     template <std::size_t... I>
     bool MatchAll(lua_State* L, int nargs, std::index_sequence<I...>) const {
+        (void)L;
+        (void)nargs;
         return ((static_cast<int>(I) >= nargs || ArgAt<I>::Is(L, static_cast<int>(I) + 1)) && ...);
     }
 
     template <std::size_t... I>
     int Invoke(lua_State* L, std::index_sequence<I...>) {
+        (void)L;
         // Braced initialisation reads the arguments left to right.
         std::tuple<ArgAt<I>...> args{ArgAt<I>(L, static_cast<int>(I) + 1)...};
         if constexpr (std::is_void_v<R>) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "scripting/bind/Call.h"
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bind/Registry.h"
 #include "scripting/bind/ScriptError.h"
@@ -22,14 +23,17 @@ public:
     LuaState(const LuaState&) = delete;
     LuaState& operator=(const LuaState&) = delete;
 
-    // Closes the state; references into it become empty. Idempotent.
-    void Dispose() { _core.reset(); }
+    // Closes the state; references into it become empty at once. Called
+    // during a call into the state, the close waits for that call to return.
+    // Idempotent.
+    void Dispose() { StateCore::Dispose(_core); }
     bool IsDisposed() const { return !_core; }
 
     // The raw state; null once disposed.
     lua_State* L() const { return _core ? _core->L() : nullptr; }
     Registry& Bindings() const { return _core->Bindings(); }
     std::weak_ptr<StateCore> Core() const { return _core; }
+    StateCore* CorePtr() const { return _core.get(); }
 
     void SetErrorSink(ScriptErrorSink sink) { _core->SetErrorSink(std::move(sink)); }
 
@@ -44,8 +48,7 @@ public:
     // silently. True when it ran without error.
     template <class... A>
     bool CallGlobal(std::string_view name, const A&... args) const {
-        LuaFunction f = GetFunction(name);
-        return f && f.Call(args...);
+        return _core && bind::CallGlobal(_core->L(), name, args...);
     }
     // require(name), protected; the module's value when it is a table.
     LuaTable Require(std::string_view name);

@@ -189,7 +189,9 @@ TEST_F(ConfTest, MalformedOrMissingFileLogsOneErrorAndKeepsEarlierValues) {
         EXPECT_EQ("orv", OrvConf::Name());
         EXPECT_EQ("1.2.3", OrvConf::Data()["version"]);
         EXPECT_TRUE(OrvConf::IsUwa());
-        ExpectDefaultUrls();
+        EXPECT_EQ("https://vc.example/api/v1", OrvConf::VersionCheckUrl());
+        EXPECT_EQ("https://cdn.example/res/", OrvConf::CdnUrl());
+        EXPECT_EQ("https://up.example/", OrvConf::UploadUrl());
     }
 }
 

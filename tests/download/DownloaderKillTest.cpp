@@ -31,8 +31,8 @@ pid_t StartChild(const std::string& url, const std::string& dest, const std::str
         setenv(kUrlVariable, url.c_str(), 1);
         setenv(kDestVariable, dest.c_str(), 1);
         setenv(kMd5Variable, md5.c_str(), 1);
-        execl("/proc/self/exe", "orv_download_tests",
-              "--gtest_filter=DownloaderTest.KillChildDownloadsOneFile",
+        execl("/proc/self/exe", "orv_download_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=DownloaderTest.DISABLED_KillChildDownloadsOneFile",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -41,11 +41,11 @@ pid_t StartChild(const std::string& url, const std::string& dest, const std::str
 
 }  // namespace
 
-// Runs only as the child of the test below.
-TEST_F(DownloaderTest, KillChildDownloadsOneFile) {
+// Runs only as the child of the test below (disabled in a normal run).
+TEST_F(DownloaderTest, DISABLED_KillChildDownloadsOneFile) {
     const char* url = std::getenv(kUrlVariable);
     if (!url) {
-        GTEST_SKIP() << "runs only as the child of KilledDuringTheWrite";
+        GTEST_SKIP() << "runs only as the child of AClientKilledDuringTheWrite...";
     }
     auto downloader =
         ResDownloader::Loader(url, std::getenv(kMd5Variable), std::getenv(kDestVariable), "", "");
@@ -78,10 +78,13 @@ TEST_F(DownloaderTest, AClientKilledDuringTheWriteLeavesOldOrNewNeverAMix) {
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        // The child really got to the write (else this test shows nothing).
+        bool writing = std::filesystem::exists(tmp) || Read(dest) != old;
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        ASSERT_TRUE(writing);
         std::string now = Read(dest);
         EXPECT_TRUE(now == old || now == fresh) << "size " << now.size();
     }

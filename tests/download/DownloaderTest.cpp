@@ -177,3 +177,26 @@ TEST_F(DownloaderTest, ShuttingDownCompletesAsFailedWithoutCallbacks) {
 }
 
 }  // namespace orv::test
+
+namespace orv::test {
+
+TEST_F(DownloaderTest, ARetryFromTheFailureCallbackGetsANewDownloader) {
+    HttpTestServer server;
+    server.Route("/flaky", "x", HttpTestServer::Fault::None, 500);
+    auto first = ResDownloader::Loader(server.Url("/flaky"), "", "", "", "");
+    Finished retried;
+    first->AddCallback([&](DownloadStatus status, engine::ByteBuffer) {
+        ASSERT_EQ(status, DownloadStatus::Failed);
+        server.Route("/flaky", "fine");
+        auto again = ResDownloader::Loader(server.Url("/flaky"), "", "", "", "");
+        EXPECT_NE(again.get(), first.get());
+        Watch(again, retried);
+        again->Start();
+    });
+    first->Start();
+    ASSERT_TRUE(FramesUntil([&] { return retried.calls > 0; }));
+    EXPECT_EQ(retried.status, DownloadStatus::Success);
+    EXPECT_EQ(Text(retried.body), "fine");
+}
+
+}  // namespace orv::test

@@ -1,10 +1,14 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,4 +328,78 @@ TEST(HttpClient, OnlyWebSchemesAreFetched) {
     Outcome outcome = Fetch(request);
     EXPECT_FALSE(outcome.response);
     EXPECT_EQ(outcome.state, WebRequestState::Error);
+}
+
+TEST(HttpClient, DownloadFileGetsTheBodyAndItsDigestOrIsRemoved) {
+    HttpTestServer server;
+    std::string body = Pattern(3 * 1024 * 1024 + 5);
+    server.Route("/ok", body);
+    server.Route("/cut", body, Fault::CutShort);
+    orv::test::TempDir dir;
+
+    WebRequest ok(server.Url("/ok"));
+    auto okFile = dir / "a/b/ok.tmp";
+    ok.SetDownloadFile(okFile.string());
+    ok.SetComputeMd5(true);
+    Outcome fine = Fetch(ok);
+    ASSERT_TRUE(fine.response);
+    EXPECT_EQ(fine.response->FileError(), "");
+    EXPECT_EQ(fine.response->Md5().size(), 32u);
+    EXPECT_TRUE(Text(*fine.response) == body);
+    std::ifstream in(okFile, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(written == body);
+
+    // The same digest without a file, from the worker.
+    WebRequest memory(server.Url("/ok"));
+    memory.SetComputeMd5(true);
+    Outcome inMemory = Fetch(memory);
+    ASSERT_TRUE(inMemory.response);
+    EXPECT_EQ(inMemory.response->Md5(), fine.response->Md5());
+
+    WebRequest cut(server.Url("/cut"));
+    auto cutFile = dir / "cut.tmp";
+    cut.SetDownloadFile(cutFile.string());
+    EXPECT_FALSE(Fetch(cut).response);
+    EXPECT_FALSE(std::filesystem::exists(cutFile));
+
+    dir.Write("blocker", "a file where a folder should be");
+    WebRequest blocked(server.Url("/ok"));
+    blocked.SetDownloadFile((dir / "blocker/x.tmp").string());
+    Outcome noFile = Fetch(blocked);
+    ASSERT_TRUE(noFile.response);
+    EXPECT_NE(noFile.response->FileError(), "");
+}
+
+// A server whose certificate no authority signed: the client must refuse it.
+TEST(HttpClient, AnUntrustedCertificateIsRefused) {
+    orv::test::TempDir dir;
+    std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+    std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 "
+        "-keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        GTEST_SKIP() << "the openssl program is not available";
+    }
+    int port = orv::test::FreeLoopbackPort();
+    pid_t server = fork();
+    if (server == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        std::string accept = "127.0.0.1:" + std::to_string(port);
+        execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(),
+               "-key", key.c_str(), "-www", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_TRUE(orv::test::WaitForPort(port, 5000));
+    WebRequest request("https://127.0.0.1:" + std::to_string(port) + "/");
+    Outcome outcome = Fetch(request);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_FALSE(outcome.response);
+    EXPECT_EQ(outcome.state, WebRequestState::Error);
+    EXPECT_NE(request.ErrorText().find("certificate"), std::string::npos) << request.ErrorText();
 }

@@ -198,3 +198,40 @@ TEST(Object, MessagesReachTheBehavioursThatHandleThemOnActiveObjects) {
 }
 
 }  // namespace orv::engine::test
+
+namespace orv::engine::test {
+
+TEST(Object, TemplatesOutsideTheSceneRunNothingAndInstantiateIntoIt) {
+    Log log;
+    std::shared_ptr<SceneObject> templateRoot;
+    {
+        Player player;
+        templateRoot = std::make_shared<SceneObject>();
+        templateRoot->SetName("Hero");
+        AddRecorder(templateRoot.get(), log);
+        auto part = std::make_shared<SceneObject>();
+        part->SetName("Weapon");
+        AddRecorder(part.get(), log);
+        part->GetTransform()->SetParent(templateRoot->GetTransform(), false);
+        part.reset();
+        player.Frame(0.01f);
+        EXPECT_EQ(Log{}, log) << "a template runs no callbacks";
+        EXPECT_EQ(0, player.ActiveScene().RootCount());
+
+        SceneObject* hero = Object::Instantiate(templateRoot.get());
+        EXPECT_EQ("Hero(Clone)", hero->Name());
+        EXPECT_NE(nullptr, hero->GetTransform()->Find("Weapon"));
+        EXPECT_EQ(
+            (Log{"Hero(Clone).Awake", "Hero(Clone).OnEnable", "Weapon.Awake", "Weapon.OnEnable"}),
+            log);
+        EXPECT_EQ(1, templateRoot->GetTransform()->ChildCount());
+        log.clear();
+    }
+    // The template outlives the player that it was made under.
+    EXPECT_EQ((Log{"Hero(Clone).OnDisable", "Weapon.OnDisable", "Hero(Clone).OnDestroy",
+                   "Weapon.OnDestroy"}),
+              log);
+    templateRoot.reset();
+}
+
+}  // namespace orv::engine::test

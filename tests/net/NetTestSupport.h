@@ -71,10 +71,13 @@ public:
         return std::any_of(_lines.begin(), _lines.end(),
                            [&](auto& l) { return l.first == line && l.second == type; });
     }
+    // The prefix is looked for after the facade's "HH:mm:ss.ffff: " time.
     bool HasPrefix(const std::string& prefix) const {
         std::lock_guard lock(_mutex);
-        return std::any_of(_lines.begin(), _lines.end(),
-                           [&](auto& l) { return l.first.rfind(prefix, 0) == 0; });
+        return std::any_of(_lines.begin(), _lines.end(), [&](auto& l) {
+            const bool timed = l.first.size() > 15 && l.first.compare(13, 2, ": ") == 0;
+            return l.first.compare(timed ? 15 : 0, prefix.size(), prefix) == 0;
+        });
     }
 
 private:

@@ -60,9 +60,9 @@ TEST(SocketConnectionComponent, TalksToTheServerWhileThePlayerStepsFrames) {
 
 TEST(SocketConnectionComponent, DestroyingItsObjectEndsTheConnectionsThreads) {
     Player player;
-    GameServer server;
     {
         // The socket layer's I/O threads start once and stay.
+        GameServer server;
         Ref<SocketConnection> warmUp = SocketConnection::Create();
         EventRecorder recorder;
         recorder.Attach(*warmUp);
@@ -72,16 +72,19 @@ TEST(SocketConnectionComponent, DestroyingItsObjectEndsTheConnectionsThreads) {
         player.Frame(1.0f / 60.0f);
     }
     const int threads = ThreadCount();
-    Ref<SocketConnection> sc = SocketConnection::Create();
-    EventRecorder recorder;
-    recorder.Attach(*sc);
-    sc->Connect(server.Host(), server.Port());
-    ASSERT_TRUE(FramesUntil(player, [&] { return recorder.Has("Connected"); }));
-    EXPECT_GE(ThreadCount(), threads + 2);
-    engine::Object::Destroy(sc->GetSceneObject());
-    player.Frame(1.0f / 60.0f);
-    EXPECT_FALSE(sc);
-    EXPECT_TRUE(server.WaitForPeerClose());
+    {
+        GameServer server;
+        Ref<SocketConnection> sc = SocketConnection::Create();
+        EventRecorder recorder;
+        recorder.Attach(*sc);
+        sc->Connect(server.Host(), server.Port());
+        ASSERT_TRUE(FramesUntil(player, [&] { return recorder.Has("Connected"); }));
+        EXPECT_GE(ThreadCount(), threads + 2);
+        engine::Object::Destroy(sc->GetSceneObject());
+        player.Frame(1.0f / 60.0f);
+        EXPECT_FALSE(sc);
+        EXPECT_TRUE(server.WaitForPeerClose());
+    }
     EXPECT_EQ(ThreadCount(), threads);
 }
 

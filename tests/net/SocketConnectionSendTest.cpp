@@ -148,13 +148,51 @@ TEST(SocketConnectionDispose, WhileConnectedToAPeerThatStalls) {
     FrameStepper frames;
     connection->Connect(server.Host(), server.Port());
     ASSERT_TRUE(frames.Until(*connection, [&] { return recorder.Has("Connected"); }));
-    server.StopReading();
     // Half a frame from the server, then silence.
     ByteArray half = GameServer::Frame(1, 1, 1, ByteArray(100, 1));
     half.resize(50);
     server.Send(half);
     ExpectPromptDisposeWithoutHandlers(std::move(connection), frames);
     EXPECT_TRUE(server.WaitForPeerClose());
+}
+
+// Small frames go into the socket whole or not at all, so the one that times
+// out has not been started and cancelling it keeps the stream framed.
+TEST(SocketConnectionSend, CancelDropsTheTimedOutFrameAndSendsTheOnesBehind) {
+    GameServer server({.receiveBuffer = 4096});
+    SocketConnection connection;
+    EventRecorder recorder;
+    recorder.Attach(connection);
+    FrameStepper frames;
+    connection.Connect(server.Host(), server.Port());
+    ASSERT_TRUE(frames.Until(connection, [&] { return recorder.Has("Connected"); }));
+    server.WaitForConnections(1);
+    server.StopReading();
+    connection.SetSendTimeout(100);
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        connection.Send(static_cast<std::uint16_t>(i), connection.NextSequence(), Pattern(100, i));
+    }
+    ASSERT_TRUE(frames.Until(connection, [&] { return recorder.Has("SendTimedout"); }));
+    connection.SetSendTimeout(15000);
+    connection.CancelCurrentSend();
+    server.ResumeReading();
+    ASSERT_TRUE(server.WaitForFrames(count - 1));
+    for (int i = 0; i < 10; ++i) {
+        frames.Step(connection);
+    }
+    EXPECT_FALSE(recorder.Has("Error"));
+    auto received = server.Received();
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(count - 1));
+    int skipped = -1;
+    for (int i = 0, expected = 0; i < count - 1; ++i, ++expected) {
+        if (received[i].Type != expected && skipped < 0) {
+            skipped = expected++;
+        }
+        ASSERT_EQ(received[i].Type, expected);
+        ASSERT_EQ(received[i].Data, Pattern(100, expected));
+    }
+    EXPECT_GT(skipped, 0) << "the cancelled frame is the one that timed out";
 }
 
 }  // namespace

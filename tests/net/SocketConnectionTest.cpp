@@ -216,6 +216,7 @@ TEST(SocketConnection, AMessageDeliveredAfterTheDropIsDiscarded) {
 TEST(SocketConnection, APeerThatDiesMidFrameGivesOneDisconnectedAndNoMessage) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "close");
+        ConsoleRecorder console;
         GameServer server;
         Connected c(server);
         ByteArray frame = GameServer::Frame(4, 1, 1, ByteArray(1000, 4));
@@ -232,6 +233,11 @@ TEST(SocketConnection, APeerThatDiesMidFrameGivesOneDisconnectedAndNoMessage) {
         }
         EXPECT_EQ(c.recorder.Count("Disconnected"), 1);
         EXPECT_TRUE(c.recorder.messages.empty());
+        EXPECT_TRUE(console.Has("HandleDataReceived:OnClosed_0", LogType::Log));
+        if (reset) {
+            EXPECT_TRUE(console.Has("HandleDataReceived:SocketException-Connection reset by peer",
+                                    LogType::Log));
+        }
     }
 }
 

@@ -86,10 +86,18 @@ struct GameServer::Connection {
     int fd = -1;
     std::thread reader;
     std::mutex writeMutex;
+    std::mutex joinMutex;
     std::uint32_t framesSeen = 0;
     // Guarded by the server's mutex.
     bool stopReading = false;
     bool peerClosed = false;
+
+    void JoinReader() {
+        std::lock_guard lock(joinMutex);
+        if (reader.joinable()) {
+            reader.join();
+        }
+    }
 };
 
 GameServer::GameServer(Options options) : _options(options), _echo(options.echo) {
@@ -107,15 +115,13 @@ GameServer::~GameServer() {
     }
     _changed.notify_all();
     for (auto& connection : connections) {
-        if (connection->fd >= 0) {
-            ::shutdown(connection->fd, SHUT_RDWR);
+        {
+            std::lock_guard writing(connection->writeMutex);
+            if (connection->fd >= 0) {
+                ::shutdown(connection->fd, SHUT_RDWR);
+            }
         }
-        if (connection->reader.joinable()) {
-            connection->reader.join();
-        }
-        if (connection->fd >= 0) {
-            ::close(connection->fd);
-        }
+        connection->JoinReader();
     }
 }
 
@@ -158,6 +164,7 @@ void GameServer::AcceptLoop() {
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto connection = std::make_shared<Connection>();
         connection->fd = fd;
+        JoinFinishedReaders();
         {
             std::lock_guard lock(_mutex);
             if (_stopping) {
@@ -234,10 +241,32 @@ void GameServer::ReadLoop(const std::shared_ptr<Connection>& connection) {
         _changed.notify_all();
     }
     {
+        // The descriptor goes with the reader, so a long run of connections
+        // keeps none open.
+        std::lock_guard writing(connection->writeMutex);
+        ::close(connection->fd);
+        connection->fd = -1;
+    }
+    {
         std::lock_guard lock(_mutex);
         connection->peerClosed = true;
     }
     _changed.notify_all();
+}
+
+void GameServer::JoinFinishedReaders() {
+    std::vector<std::shared_ptr<Connection>> finished;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& connection : _connections) {
+            if (connection->peerClosed && connection->reader.joinable()) {
+                finished.push_back(connection);
+            }
+        }
+    }
+    for (auto& connection : finished) {
+        connection->JoinReader();
+    }
 }
 
 std::shared_ptr<GameServer::Connection> GameServer::Latest() const {
@@ -301,19 +330,22 @@ bool GameServer::WaitForBytes(std::size_t n, Clock::duration timeout) {
 
 bool GameServer::Send(const ByteArray& bytes) {
     auto connection = Latest();
-    if (!connection || connection->fd < 0) {
+    if (!connection) {
         return false;
     }
     std::lock_guard lock(connection->writeMutex);
-    return SendAll(connection->fd, bytes.data(), bytes.size());
+    return connection->fd >= 0 && SendAll(connection->fd, bytes.data(), bytes.size());
 }
 
 bool GameServer::SendSplit(const ByteArray& bytes, std::size_t chunk) {
     auto connection = Latest();
-    if (!connection || connection->fd < 0 || chunk == 0) {
+    if (!connection || chunk == 0) {
         return false;
     }
     std::lock_guard lock(connection->writeMutex);
+    if (connection->fd < 0) {
+        return false;
+    }
     for (std::size_t offset = 0; offset < bytes.size(); offset += chunk) {
         std::size_t size = std::min(chunk, bytes.size() - offset);
         if (!SendAll(connection->fd, bytes.data() + offset, size)) {
@@ -350,31 +382,36 @@ void GameServer::ResumeReading() {
 }
 
 void GameServer::CloseConnection() {
-    if (auto connection = Latest(); connection && connection->fd >= 0) {
-        ::shutdown(connection->fd, SHUT_RDWR);
+    if (auto connection = Latest()) {
+        std::lock_guard writing(connection->writeMutex);
+        if (connection->fd >= 0) {
+            ::shutdown(connection->fd, SHUT_RDWR);
+        }
     }
 }
 
 void GameServer::ResetConnection() {
     auto connection = Latest();
-    if (!connection || connection->fd < 0) {
+    if (!connection) {
         return;
     }
-    linger hard{1, 0};
-    setsockopt(connection->fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    // Wake the reader, then close with the zero linger: the peer gets a reset.
-    ::shutdown(connection->fd, SHUT_RD);
+    {
+        std::lock_guard writing(connection->writeMutex);
+        if (connection->fd < 0) {
+            return;
+        }
+        // With a zero linger the reader's close sends a reset; waking it
+        // with a read shutdown sends nothing yet.
+        linger hard{1, 0};
+        setsockopt(connection->fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::shutdown(connection->fd, SHUT_RD);
+    }
     {
         std::lock_guard lock(_mutex);
         connection->stopReading = false;
     }
     _changed.notify_all();
-    if (connection->reader.joinable()) {
-        connection->reader.join();
-    }
-    std::lock_guard lock(connection->writeMutex);
-    ::close(connection->fd);
-    connection->fd = -1;
+    connection->JoinReader();
 }
 
 void GameServer::CloseListener() {

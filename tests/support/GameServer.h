@@ -102,6 +102,7 @@ private:
     void AcceptLoop();
     void ReadLoop(const std::shared_ptr<Connection>& connection);
     std::shared_ptr<Connection> Latest() const;
+    void JoinFinishedReaders();
 
     Options _options;
     int _listener = -1;

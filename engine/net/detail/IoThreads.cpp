@@ -7,10 +7,13 @@ namespace orv::engine::detail {
 
 namespace {
 
-constexpr int kIoThreadCount = 2;
+// One thread that both waits on the reactor and runs the completions: no
+// hand-off between threads per read, which a loopback burst of small frames
+// feels. Completions are short (decode, enqueue) and never block.
+constexpr int kIoThreadCount = 1;
 
 struct IoPool {
-    asio::io_context context;
+    asio::io_context context{kIoThreadCount};
     asio::executor_work_guard<asio::io_context::executor_type> guard{context.get_executor()};
     std::vector<std::thread> threads;
 

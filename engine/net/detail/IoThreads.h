@@ -1,7 +1,7 @@
 #pragma once
-// The platform's asynchronous I/O threads: one Asio context shared by every
-// socket, run by a small fixed pool that starts on first use and lives until
-// the process ends (so connecting again never adds threads).
+// The platform's asynchronous I/O thread: one Asio context shared by every
+// socket, run by a fixed pool (of one) that starts on first use and lives
+// until the process ends (so connecting again never adds threads).
 // Includes asio: for the socket layer's .cpp files only.
 
 #include <asio.hpp>

@@ -1,0 +1,386 @@
+#include "apps/orv/pack/Pack.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "apps/orv/pack/PackageSink.h"
+#include "core/config/OrvConf.h"
+#include "download/Md5.h"
+#include "engine/Format.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/AssetDecoders.h"
+#include "engine/assets/BundleFormat.h"
+#include "engine/assets/ImageCodec.h"
+#include "engine/package/FileRead.h"
+#include "res/ResModule.h"
+
+namespace orv {
+
+namespace fs = std::filesystem;
+using engine::Bytes;
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+namespace {
+
+// Web resources in version.json; everything shipped is an ordinary file.
+constexpr int kPackagedType = 1;
+constexpr int kWebType = 4;
+
+struct SourceFile {
+    std::string relative;  // forward slashes
+    fs::path path;
+};
+
+// Regular files below `root`, sorted, without hidden files and folders.
+std::vector<SourceFile> FilesBelow(const fs::path& root) {
+    std::vector<SourceFile> files;
+    std::error_code code;
+    if (!fs::is_directory(root, code)) {
+        return files;
+    }
+    for (auto it = fs::recursive_directory_iterator(root, code);
+         it != fs::recursive_directory_iterator(); it.increment(code)) {
+        if (code) {
+            break;
+        }
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] == '.') {
+            if (it->is_directory()) {
+                it.disable_recursion_pending();
+            }
+            continue;
+        }
+        if (it->is_regular_file()) {
+            files.push_back({fs::relative(it->path(), root).generic_string(), it->path()});
+        }
+    }
+    std::sort(files.begin(), files.end(),
+              [](const SourceFile& a, const SourceFile& b) { return a.relative < b.relative; });
+    return files;
+}
+
+// Every {"bundle": path} a document refers to.
+void CollectBundleReferences(const Json& value, std::vector<std::string>& out) {
+    if (value.is_object()) {
+        if (auto it = value.find("bundle"); it != value.end() && it->is_string()) {
+            out.push_back(it->get<std::string>());
+        }
+        for (const auto& member : value) {
+            CollectBundleReferences(member, out);
+        }
+    } else if (value.is_array()) {
+        for (const auto& element : value) {
+            CollectBundleReferences(element, out);
+        }
+    }
+}
+
+struct Asset {
+    std::string assetPath;
+    std::string name;
+    std::string type;
+    Bytes bytes;
+};
+
+struct Bundle {
+    std::vector<Asset> assets;
+    std::vector<std::string> dependencies;
+};
+
+class Packer {
+public:
+    Packer(const fs::path& source, const PackOptions& options, std::string& error)
+        : _source(source), _options(options), _error(error) {}
+
+    bool Run(const std::string& out, PackSummary& summary) {
+        std::optional<Json> package = ReadJson(_source / "package.json", true);
+        if (!package) {
+            return false;
+        }
+        if (!package->is_object() || !package->contains("identifier") ||
+            !(*package)["identifier"].is_string() || !package->contains("version") ||
+            !(*package)["version"].is_string()) {
+            return Fail("package.json needs an \"identifier\" and a \"version\" (strings)");
+        }
+        std::optional<Json> config = ReadJson(_source / "config.json", false);
+        if (!_error.empty()) {
+            return false;
+        }
+        if (config && !config->is_object()) {
+            return Fail("config.json is not a JSON object");
+        }
+        // The bundle-path rule reads the folders from the engine
+        // configuration; start from none so an earlier pack leaves no trace.
+        OrvConf::InitConfig(R"({"ab_dirs": []})", "pack");
+        if (config) {
+            OrvConf::InitConfig(config->dump(), "config.json");
+        }
+
+        if (!CollectAssets() || !CollectDependencies()) {
+            return false;
+        }
+        auto sink = _options.format == PackageFormat::Zip ? PackageSink::Zip(out)
+                                                          : PackageSink::Directory(out);
+        _sink = sink.get();
+        const auto scripts = FilesBelow(_source / "Lua");
+        _total = static_cast<int>(_bundles.size() + 1 + (config ? 1 : 0) + scripts.size());
+        const std::string root = "assets/Bundles/" + _options.platform + "/";
+
+        for (auto& [bundlePath, bundle] : _bundles) {
+            engine::BundleWriter writer;
+            for (Asset& asset : bundle.assets) {
+                writer.Add(asset.name, asset.type, std::move(asset.bytes));
+            }
+            const bool web = _options.webBundles.count(bundlePath) > 0;
+            if (!AddResource(root, bundlePath, writer.Build(), true, web)) {
+                return false;
+            }
+        }
+        std::vector<engine::AssetBundleManifest::Record> records;
+        for (const auto& [bundlePath, bundle] : _bundles) {
+            records.push_back({bundlePath, bundle.dependencies});
+        }
+        engine::AssetBundleManifest manifest(std::move(records));
+        engine::BundleWriter manifestWriter;
+        manifestWriter.Add(engine::AssetBundleManifest::kEntryName,
+                           engine::AssetBundleManifest::StaticType().Name(), manifest.ToJson());
+        if (!AddResource(root, _options.platform, manifestWriter.Build(), true, false)) {
+            return false;
+        }
+        if (config) {
+            auto bytes = engine::ReadWholeFile((_source / "config.json").string());
+            if (!bytes || !AddResource(root, "config.json", std::move(*bytes), false, false)) {
+                return Fail("cannot read config.json");
+            }
+        }
+        for (const SourceFile& file : scripts) {
+            auto bytes = engine::ReadWholeFile(file.path.string());
+            if (!bytes) {
+                return Fail("cannot read " + file.path.string());
+            }
+            if (!AddResource(root, "src/" + file.relative, std::move(*bytes), false, false)) {
+                return false;
+            }
+        }
+        for (const SourceFile& file : FilesBelow(_source / "Resources")) {
+            auto bytes = engine::ReadWholeFile(file.path.string());
+            if (!bytes) {
+                return Fail("cannot read " + file.path.string());
+            }
+            if (!_sink->Add("assets/Resources/" + file.relative, std::move(*bytes), false,
+                            _error)) {
+                return false;
+            }
+        }
+        OrderedJson index;
+        index["version"] = (*package)["version"];
+        index["resources"] = std::move(_index);
+        const std::string indexText = index.dump(1);
+        for (const char* name : {"version.json", "version_32.json"}) {
+            if (!_sink->Add(root + name, Bytes(indexText.begin(), indexText.end()), false,
+                            _error)) {
+                return false;
+            }
+        }
+        auto packageBytes = engine::ReadWholeFile((_source / "package.json").string());
+        if (!packageBytes || !_sink->Add("package.json", std::move(*packageBytes), false, _error)) {
+            return Fail(_error.empty() ? "cannot read package.json" : _error);
+        }
+        if (!_sink->Commit(_error)) {
+            return false;
+        }
+        summary.bundles = static_cast<int>(_bundles.size());
+        summary.assets = _assetCount;
+        summary.files = static_cast<int>(index["resources"].size());
+        return true;
+    }
+
+private:
+    bool Fail(std::string message) {
+        _error = std::move(message);
+        return false;
+    }
+
+    std::optional<Json> ReadJson(const fs::path& path, bool required) {
+        auto bytes = engine::ReadWholeFile(path.string());
+        if (!bytes) {
+            if (required) {
+                Fail("missing " + path.string());
+            }
+            return std::nullopt;
+        }
+        Json value = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        if (value.is_discarded()) {
+            Fail(path.string() + " is not valid JSON");
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    bool CollectAssets() {
+        const auto files = FilesBelow(_source / "HotRes");
+        for (const SourceFile& file : files) {
+            auto bytes = engine::ReadWholeFile(file.path.string());
+            if (!bytes) {
+                return Fail("cannot read " + file.path.string());
+            }
+            Asset asset;
+            asset.assetPath = file.relative;
+            asset.name = ResModule::GetResName(file.relative);
+            asset.type = engine::AssetDecoders::TypeNameForFile(file.relative);
+            asset.bytes = std::move(*bytes);
+            if (asset.name.empty()) {
+                return Fail(file.relative + " has no file name to become its asset name");
+            }
+            if (!CheckAsset(asset)) {
+                return false;
+            }
+            const std::string bundlePath = ResModule::GetABUrl(file.relative, false);
+            Bundle& bundle = _bundles[bundlePath];
+            for (const Asset& other : bundle.assets) {
+                if (other.name == asset.name && other.type == asset.type) {
+                    return Fail(Format("{0} and {1} would both be {2} ({3}) in {4}",
+                                       other.assetPath, asset.assetPath, asset.name, asset.type,
+                                       bundlePath));
+                }
+            }
+            bundle.assets.push_back(std::move(asset));
+            ++_assetCount;
+        }
+        return true;
+    }
+
+    // Catches files that could never load, while the author is looking.
+    bool CheckAsset(const Asset& asset) {
+        const std::string& type = asset.type;
+        if (type == "Texture2D" && !engine::SniffImage(asset.bytes)) {
+            return Fail(asset.assetPath + " is not a PNG or JPEG image");
+        }
+        if (type == "Material" || type == "Shader" || type == "SceneObject") {
+            Json doc = Json::parse(asset.bytes.begin(), asset.bytes.end(), nullptr, false);
+            if (doc.is_discarded() || !doc.is_object()) {
+                return Fail(asset.assetPath + " is not a JSON object");
+            }
+        }
+        return true;
+    }
+
+    bool CollectDependencies() {
+        for (auto& [bundlePath, bundle] : _bundles) {
+            for (const Asset& asset : bundle.assets) {
+                if (asset.type != "Material" && asset.type != "SceneObject") {
+                    continue;
+                }
+                std::vector<std::string> references;
+                CollectBundleReferences(Json::parse(asset.bytes.begin(), asset.bytes.end()),
+                                        references);
+                for (const std::string& reference : references) {
+                    if (reference == bundlePath) {
+                        continue;
+                    }
+                    if (!_bundles.count(reference)) {
+                        return Fail(Format("{0} refers to bundle {1}, which is not built",
+                                           asset.assetPath, reference));
+                    }
+                    if (std::find(bundle.dependencies.begin(), bundle.dependencies.end(),
+                                  reference) == bundle.dependencies.end()) {
+                        bundle.dependencies.push_back(reference);
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    // One file under the resource root, listed in version.json.
+    bool AddResource(const std::string& root, const std::string& path, Bytes bytes, bool stored,
+                     bool web) {
+        OrderedJson entry;
+        entry["path"] = path;
+        entry["md5"] = Md5Hex(bytes.data(), bytes.size());
+        entry["size"] = bytes.size();
+        entry["type"] = web ? kWebType : kPackagedType;
+        entry["res"] = path;
+        if (web) {
+            if (!_options.cdnDirectory.empty()) {
+                fs::path file = fs::path(_options.cdnDirectory) /
+                                (path + "." + entry["md5"].get<std::string>());
+                std::error_code code;
+                fs::create_directories(file.parent_path(), code);
+                std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
+                outFile.write(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<std::streamsize>(bytes.size()));
+                if (!outFile) {
+                    return Fail("cannot write " + file.string());
+                }
+            }
+        } else if (!_sink->Add(root + path, std::move(bytes), stored, _error)) {
+            return false;
+        }
+        _index.push_back(std::move(entry));
+        Progress();
+        return true;
+    }
+
+    void Progress() {
+        ++_done;
+        // Long packs only, about every tenth of the way.
+        if (_total < 100 || !_options.progress) {
+            return;
+        }
+        const int step = std::max(1, _total / 10);
+        if (_done % step == 0 || _done == _total) {
+            _options.progress(Format("pack: {0}/{1} files", _done, _total));
+        }
+    }
+
+    fs::path _source;
+    const PackOptions& _options;
+    std::string& _error;
+    std::map<std::string, Bundle> _bundles;
+    OrderedJson _index = OrderedJson::array();
+    PackageSink* _sink = nullptr;
+    int _assetCount = 0;
+    int _done = 0;
+    int _total = 0;
+};
+
+}  // namespace
+
+bool Pack(const std::string& source, const std::string& out, const PackOptions& options,
+          PackSummary& summary, std::string& error) {
+    error.clear();
+    if (!fs::is_directory(source)) {
+        error = "no source folder at " + source;
+        return false;
+    }
+    Packer packer(source, options, error);
+    return packer.Run(out, summary);
+}
+
+int PackCommand(const std::string& source, const std::string& out, const PackOptions& options) {
+    PackOptions withProgress = options;
+    if (!withProgress.progress) {
+        withProgress.progress = [](const std::string& line) { std::cout << line << std::endl; };
+    }
+    PackSummary summary;
+    std::string error;
+    if (!Pack(source, out, withProgress, summary, error)) {
+        std::cerr << "orv pack: " << error << std::endl;
+        return 1;
+    }
+    std::cout << Format("orv pack: {0} bundles, {1} assets, {2} files in {3}", summary.bundles,
+                        summary.assets, summary.files, out)
+              << std::endl;
+    return 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,76 @@
+#include <unordered_set>
+
+#include "download/AbstractDownloader.h"
+#include "res/ResModule.h"
+#include "res/loader/AbstractLoader.h"
+#include "res/loader/AssetBundleLoader.h"
+
+namespace orv {
+
+void ResModule::Awake() {
+    _instance = this;
+    Managers::Register(ManagerSlot::ResModule, this);
+    AbstractDownloader::SetRoutineHost(this);
+}
+
+void ResModule::OnDestroy() {
+    Managers::Unregister(ManagerSlot::ResModule, this);
+    if (_instance == this) {
+        _instance = nullptr;
+        AbstractDownloader::SetRoutineHost(nullptr);
+    }
+}
+
+void ResModule::Update() {
+    AbstractLoader::CheckGCCollect();
+    AbstractDownloader::CheckDownloadProgress();
+}
+
+void ResModule::Reset() {
+    // Routines first: a load still running would otherwise finish into the
+    // emptied pools.
+    StopAllRoutines();
+    AbstractDownloader::ReleaseAll();
+    AbstractLoader::ReleaseAll();
+}
+
+void ResModule::Run() { AbstractLoader::InitDisposeThreshold(); }
+
+void ResModule::ForceGCCollect() { AbstractLoader::ForceGCCollect(); }
+
+void ResModule::SetCheckDownloadProgressTime(float interval) {
+    AbstractDownloader::SetCheckProgressTime(interval);
+}
+
+void ResModule::ReleaseByDependency(const Dependency* dependency) {
+    AbstractLoader::ReleaseByDependency(dependency);
+}
+
+void ResModule::ForceDisposeByDependency(const Dependency* dependency) {
+    AbstractLoader::ForceDisposeByDependency(dependency);
+}
+
+std::vector<std::string> ResModule::GetAllABUrl(const std::string& url, bool isAB) {
+    return GetAllABUrls({url}, isAB);
+}
+
+std::vector<std::string> ResModule::GetAllABUrls(const std::vector<std::string>& urls,
+                                                 bool isAB) {
+    std::vector<std::string> result;
+    std::unordered_set<std::string> seen;
+    auto add = [&](const std::string& bundle) {
+        if (seen.insert(bundle).second) {
+            result.push_back(bundle);
+        }
+    };
+    for (const auto& url : urls) {
+        std::string bundle = GetABUrl(url, isAB);
+        add(bundle);
+        for (const auto& dependency : AssetBundleLoader::GetAllABDependencies(bundle)) {
+            add(dependency);
+        }
+    }
+    return result;
+}
+
+}  // namespace orv

@@ -1,0 +1,46 @@
+#include "res/loader/BundleLocation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/OrvDef.h"
+#include "core/config/OrvConf.h"
+#include "core/log/OrvLog.h"
+#include "engine/PreferenceStore.h"
+#include "res/ResModule.h"
+
+namespace orv {
+
+std::optional<std::string> BundleLocation(const std::string& url) {
+    auto info = ResModule::GetResInfo(url, false, false);
+    if (!info || info->PathType == PathType::Invalid) {
+        return std::nullopt;
+    }
+    if (info->PathType == PathType::InApp) {
+        return "jar:" + OrvDef::GetFileProtocol() + info->Url;
+    }
+    return info->Url;
+}
+
+std::optional<WebRecord> FindWebRecord(const std::string& url, const std::string& tag) {
+    WebRecord record;
+    record.key = OrvDef::LazyWebDownloadPrefix + url;
+    if (!engine::PreferenceStore::HasKey(record.key)) {
+        return std::nullopt;
+    }
+    auto json =
+        nlohmann::json::parse(engine::PreferenceStore::GetString(record.key), nullptr, false);
+    auto text = [&](const char* member) {
+        if (json.is_object() && json.contains(member) && json[member].is_string()) {
+            return json[member].get<std::string>();
+        }
+        OrvLog::Error(tag, "web record of {0} has no \"{1}\"", url, member);
+        return std::string();
+    };
+    record.res = text("res");
+    record.md5 = text("md5");
+    record.address = OrvConf::CdnUrl() + record.res + "." + record.md5;
+    record.filePath = OrvDef::DataResPathNoFileProtocol() + url;
+    return record;
+}
+
+}  // namespace orv

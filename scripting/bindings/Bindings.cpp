@@ -1,0 +1,13 @@
+#include "scripting/bindings/Bindings.h"
+
+namespace orv {
+
+void RegisterBindings(bind::Registry& registry) {
+    BindObject(registry);
+    BindComponent(registry);
+    BindSceneObject(registry);
+    BindTransform(registry);
+    BindLuaManager(registry);
+}
+
+}  // namespace orv

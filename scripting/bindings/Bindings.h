@@ -1,0 +1,18 @@
+#pragma once
+// The bindings every game state gets, one registration function per bound
+// class, registered base classes first.
+
+#include "scripting/bind/Registry.h"
+
+namespace orv {
+
+void BindObject(bind::Registry& registry);
+void BindComponent(bind::Registry& registry);
+void BindSceneObject(bind::Registry& registry);
+void BindTransform(bind::Registry& registry);
+void BindLuaManager(bind::Registry& registry);
+
+// All of the above, in order.
+void RegisterBindings(bind::Registry& registry);
+
+}  // namespace orv

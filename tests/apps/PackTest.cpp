@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "apps/orv/pack/Inspect.h"
+#include "apps/orv/pack/Pack.h"
+#include "download/Md5.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/package/Files.h"
+#include "engine/package/Package.h"
+#include "tests/support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using engine::AssetBundle;
+using engine::Files;
+using engine::Ref;
+
+std::string Png() {
+    engine::Texture2D texture(2, 2);
+    auto bytes = texture.EncodeToPNG();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A small game: one folder packed per directory (ui), loose assets, a
+// material depending on another bundle, scripts and a built-in resource.
+void WriteSource(const test::TempDir& src) {
+    src.Write("package.json", R"({"identifier": "com.orv.sample", "version": "1.2.0"})");
+    src.Write("config.json", R"({"ab_dirs": ["ui"], "cdn_url": "http://127.0.0.1/res/"})");
+    src.Write("HotRes/ui/icons/hero/Hero_01.png", Png());
+    src.Write("HotRes/ui/icons/hero/hero_02.png", Png());
+    src.Write("HotRes/ui/icons/hero/notes.txt", "hero notes");
+    src.Write("HotRes/ui/Logo.png", Png());
+    src.Write("HotRes/sound/Hit_01.txt", "not a sound");
+    src.Write("HotRes/mat/hero.mat",
+              R"({"shader": "UI/Default",
+                  "textures": {"_MainTex": {"bundle": "ui/icons/hero.bytes", "asset": "hero_01"}}})");
+    src.Write("HotRes/.hidden/secret.txt", "left out");
+    src.Write("Lua/main.lua", "print('hi')");
+    src.Write("Lua/game/battle.lua", "return {}");
+    src.Write("Resources/DefaultRes/loading.png", Png());
+}
+
+std::string Read(const std::string& location) {
+    auto bytes = Files::ReadAll(location);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+class PackTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteSource(src); }
+    void TearDown() override {
+        AssetBundle::UnloadAllAssetBundles(true);
+        engine::Package::ClearCache();
+    }
+
+    bool PackTo(const std::string& out, PackOptions options = {}) {
+        PackSummary summary;
+        bool ok = Pack(src.Str(), out, options, summary, error);
+        bundles = summary.bundles;
+        return ok;
+    }
+
+    test::TempDir src;
+    test::TempDir work;
+    std::string error;
+    int bundles = 0;
+};
+
+TEST_F(PackTest, BuildsBundlesManifestAndIndexInBothPackageForms) {
+    for (auto format : {PackageFormat::Zip, PackageFormat::Directory}) {
+        SCOPED_TRACE(format == PackageFormat::Zip ? "zip" : "directory");
+        const std::string out =
+            (work / (format == PackageFormat::Zip ? "game.apk" : "game")).string();
+        PackOptions options;
+        options.format = format;
+        ASSERT_TRUE(PackTo(out, options)) << error;
+        EXPECT_EQ(bundles, 4);
+        const std::string root = "jar:file://" + out + "!/assets/Bundles/Android/";
+
+        Ref<AssetBundle> hero = AssetBundle::LoadFromFile(root + "ui/icons/hero.bytes");
+        ASSERT_TRUE(hero);
+        EXPECT_EQ(hero->GetAllAssetNames(),
+                  (std::vector<std::string>{"hero_01", "hero_02", "notes"}));
+        EXPECT_NE(hero->LoadAsset<engine::Texture2D>("hero_01"), nullptr);
+        EXPECT_EQ(hero->LoadAsset<engine::TextAsset>("notes")->Text(), "hero notes");
+        EXPECT_TRUE(Files::IsFile(root + "ui/logo.png.bytes")) << "directly in ui: its own bundle";
+        EXPECT_TRUE(Files::IsFile(root + "sound/hit_01.txt.bytes"));
+        EXPECT_FALSE(Files::IsFile(root + ".hidden/secret.txt.bytes"));
+
+        Ref<AssetBundle> mat = AssetBundle::LoadFromFile(root + "mat/hero.mat.bytes");
+        ASSERT_TRUE(mat);
+        auto* material = mat->LoadAsset<engine::Material>("hero");
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetTexture("_MainTex"), hero->LoadAsset<engine::Texture2D>("hero_01"));
+
+        Ref<AssetBundle> manifestBundle = AssetBundle::LoadFromFile(root + "Android");
+        ASSERT_TRUE(manifestBundle);
+        auto* manifest = manifestBundle->LoadAsset<engine::AssetBundleManifest>(
+            engine::AssetBundleManifest::kEntryName);
+        ASSERT_NE(manifest, nullptr);
+        EXPECT_EQ(manifest->GetAllAssetBundles().size(), 4u);
+        EXPECT_EQ(manifest->GetDirectDependencies("mat/hero.mat.bytes"),
+                  (std::vector<std::string>{"ui/icons/hero.bytes"}));
+
+        auto index = nlohmann::json::parse(Read(root + "version.json"));
+        EXPECT_EQ(index["version"], "1.2.0");
+        std::map<std::string, nlohmann::json> byPath;
+        for (auto& entry : index["resources"]) {
+            byPath[entry["path"]] = entry;
+        }
+        EXPECT_EQ(byPath.size(), 8u) << "4 bundles, the manifest, config.json, 2 scripts";
+        for (auto& [path, entry] : byPath) {
+            std::string bytes = Read(root + path);
+            EXPECT_EQ(entry["md5"],
+                      Md5Hex(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+                << path;
+            EXPECT_EQ(entry["size"], bytes.size()) << path;
+            EXPECT_EQ(entry["type"], 1);
+            EXPECT_EQ(entry["res"], path);
+        }
+        EXPECT_TRUE(byPath.count("src/game/battle.lua"));
+        EXPECT_EQ(Read(root + "version_32.json"), Read(root + "version.json"));
+        EXPECT_EQ(Read(root + "src/main.lua"), "print('hi')");
+        EXPECT_EQ(Read(root + "config.json"), Read((src / "config.json").string()));
+        EXPECT_EQ(Read("jar:file://" + out + "!/assets/Resources/DefaultRes/loading.png"), Png());
+        EXPECT_NE(Read("jar:file://" + out + "!/package.json").find("com.orv.sample"),
+                  std::string::npos);
+        AssetBundle::UnloadAllAssetBundles(true);
+    }
+}
+
+TEST_F(PackTest, InspectListsBundlesManifestsAndIndexes) {
+    const std::string out = (work / "game.apk").string();
+    ASSERT_TRUE(PackTo(out)) << error;
+    const std::string root = out + "!/assets/Bundles/Android/";
+    auto inspect = [](const std::string& file) {
+        std::ostringstream out, err;
+        bool ok = Inspect(file, out, err);
+        return std::make_pair(ok, out.str() + err.str());
+    };
+    auto [bundleOk, bundle] = inspect(root + "ui/icons/hero.bytes");
+    EXPECT_TRUE(bundleOk);
+    EXPECT_NE(bundle.find("bundle: 3 entries"), std::string::npos) << bundle;
+    EXPECT_NE(bundle.find("hero_02  Texture2D"), std::string::npos) << bundle;
+    auto [manifestOk, manifest] = inspect(root + "Android");
+    EXPECT_TRUE(manifestOk);
+    EXPECT_NE(manifest.find("mat/hero.mat.bytes -> ui/icons/hero.bytes"), std::string::npos)
+        << manifest;
+    auto [indexOk, index] = inspect(root + "version.json");
+    EXPECT_TRUE(indexOk);
+    EXPECT_NE(index.find("version 1.2.0, 8 files"), std::string::npos) << index;
+    EXPECT_FALSE(inspect(root + "src/main.lua").first);
+    EXPECT_FALSE(inspect((work / "nothing").string()).first);
+}
+
+TEST_F(PackTest, WebBundlesGoToTheContentFolderOnly) {
+    const std::string out = (work / "game.apk").string();
+    PackOptions options;
+    options.webBundles = {"sound/hit_01.txt.bytes"};
+    options.cdnDirectory = (work / "cdn").string();
+    ASSERT_TRUE(PackTo(out, options)) << error;
+    const std::string root = "jar:file://" + out + "!/assets/Bundles/Android/";
+    EXPECT_FALSE(Files::IsFile(root + "sound/hit_01.txt.bytes"));
+    auto index = nlohmann::json::parse(Read(root + "version.json"));
+    for (auto& entry : index["resources"]) {
+        if (entry["path"] == "sound/hit_01.txt.bytes") {
+            EXPECT_EQ(entry["type"], 4);
+            auto cdnFile =
+                options.cdnDirectory + "/sound/hit_01.txt.bytes." + entry["md5"].get<std::string>();
+            ASSERT_TRUE(Files::IsFile(cdnFile));
+            EXPECT_NE(AssetBundle::LoadFromFile(cdnFile), nullptr);
+        }
+    }
+}
+
+TEST_F(PackTest, LongPacksReportProgress) {
+    for (int i = 0; i < 120; ++i) {
+        src.Write("Lua/gen/m" + std::to_string(i) + ".lua", "return 1");
+    }
+    std::vector<std::string> lines;
+    PackOptions options;
+    options.progress = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_TRUE(PackTo((work / "game.apk").string(), options)) << error;
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_LE(lines.size(), 12u);
+    EXPECT_EQ(lines.back(), "pack: 128/128 files");
+}
+
+TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {
+    struct Case {
+        const char* what;
+        std::function<void(const test::TempDir&)> spoil;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no package.json",
+         [](const test::TempDir& d) { std::filesystem::remove(d / "package.json"); },
+         "package.json"},
+        {"package.json without version",
+         [](const test::TempDir& d) { d.Write("package.json", R"({"identifier": "x"})"); },
+         "version"},
+        {"bad config", [](const test::TempDir& d) { d.Write("config.json", "{"); }, "config.json"},
+        {"two assets with one name",
+         [](const test::TempDir& d) {
+             d.Write("HotRes/ui/icons/hero/hero_01.jpg", "\xFF\xD8\xFF");
+         },
+         "hero_01"},
+        {"not an image", [](const test::TempDir& d) { d.Write("HotRes/ui/Bad.png", "text"); },
+         "ui/Bad.png"},
+        {"reference to a bundle that is not built",
+         [](const test::TempDir& d) {
+             d.Write("HotRes/mat/bad.mat",
+                     R"({"textures": {"_MainTex": {"bundle": "nope.bytes", "asset": "x"}}})");
+         },
+         "nope.bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir source;
+        WriteSource(source);
+        c.spoil(source);
+        const std::string out = (work / "bad.apk").string();
+        PackSummary summary;
+        EXPECT_FALSE(Pack(source.Str(), out, {}, summary, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+    }
+}
+
+}  // namespace
+}  // namespace orv

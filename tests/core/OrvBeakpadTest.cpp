@@ -1,0 +1,89 @@
+#include "core/crash/OrvBeakpad.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <regex>
+
+#include "tests/core/LogFixture.h"
+
+namespace orv::test {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+using OrvBeakpadDeathTest = LogTest;
+
+TEST_F(OrvBeakpadDeathTest, ACrashLeavesADumpThatTheNextStartReports) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const fs::path crashes = dir.Path() / "Crashes";
+
+    EXPECT_EXIT(
+        {
+            OrvBeakpad::Setup();
+            OrvBeakpad::TestCrash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "crash -- path: [^\n]*\\.dmp, success:1");
+
+    std::vector<fs::path> dumps;
+    for (const auto& entry : fs::directory_iterator(crashes)) {
+        if (entry.path().extension() == ".dmp") {
+            dumps.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(dumps.size(), 1u);
+    const std::string dump = ReadFile(dumps[0]);
+    std::smatch head;
+    ASSERT_TRUE(std::regex_search(dump, head,
+                                  std::regex("^ORV CRASH DUMP 1\n"
+                                             "signal: 11 SIGSEGV\n"
+                                             "code: 1\n"
+                                             "address: 0x0000000000000000\n"
+                                             "pid: ([0-9]+)\n"
+                                             "thread: ([0-9]+)\n"
+                                             "time: [0-9]+\n"
+                                             "frames: ([0-9]+)\n")))
+        << dump.substr(0, 400);
+    EXPECT_NE(std::stol(head[1]), static_cast<long>(getpid()));
+    const int frames = std::stoi(head[3]);
+    EXPECT_GT(frames, 2);
+    std::istringstream rest(dump.substr(head.length()));
+    std::string line;
+    for (int i = 0; i < frames; ++i) {
+        ASSERT_TRUE(std::getline(rest, line));
+        EXPECT_THAT(line, MatchesRegex("0x[0-9a-f]{16}"));
+    }
+    ASSERT_TRUE(std::getline(rest, line));
+    EXPECT_EQ(line, "maps:");
+    EXPECT_THAT(dump, HasSubstr(fs::read_symlink("/proc/self/exe").string()));
+    EXPECT_EQ(ReadFile(dumps[0].string() + ".report"), "1\n" + dumps[0].string() + "\n");
+
+    // The next start logs the recorded crash, before any script runs.
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the death test reads standard error
+            engine::Console::SetEcho(true);
+            OrvBeakpad::Setup();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[Beakpad\\]: \\[ERROR\\]crash -- path: [^\n]*crash-[0-9-]+\\.dmp, success:1");
+
+    // Once the Lua host runs, the scripts' hook receives it, once.
+    FakeScriptHost host;
+    OrvBeakpad::ReportCrashes();
+    OrvBeakpad::ReportCrashes();
+    auto calls = host.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "__G__TRACKBACK_CRASH__");
+    EXPECT_EQ(calls[0].args,
+              (std::vector<std::string>{dumps[0].string(), "stack traceback:\n\t[C]: in ?"}));
+    EXPECT_TRUE(OrvBeakpad::RecordedCrashes().empty());
+    EXPECT_TRUE(fs::exists(dumps[0])) << "the dump stays for the scripts to upload";
+}
+
+}  // namespace orv::test
