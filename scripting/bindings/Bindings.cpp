@@ -8,6 +8,8 @@ void RegisterBindings(bind::Registry& registry) {
     BindSceneObject(registry);
     BindTransform(registry);
     BindLuaManager(registry);
+    BindOrvCo(registry);
+    BindLuaEvents(registry);
 }
 
 }  // namespace orv

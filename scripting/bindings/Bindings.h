@@ -11,6 +11,8 @@ void BindComponent(bind::Registry& registry);
 void BindSceneObject(bind::Registry& registry);
 void BindTransform(bind::Registry& registry);
 void BindLuaManager(bind::Registry& registry);
+void BindOrvCo(bind::Registry& registry);
+void BindLuaEvents(bind::Registry& registry);
 
 // All of the above, in order.
 void RegisterBindings(bind::Registry& registry);
