@@ -10,6 +10,10 @@ void RegisterBindings(bind::Registry& registry) {
     BindLuaManager(registry);
     BindOrvCo(registry);
     BindLuaEvents(registry);
+    BindOrvDef(registry);
+    BindFileUtils(registry);
+    BindBinaryUtils(registry);
+    BindDownloadStatus(registry);
 }
 
 }  // namespace orv

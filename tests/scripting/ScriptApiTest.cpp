@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/OrvDef.h"
 #include "core/app/OrvScheduler.h"
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "scripting/bindings/Bindings.h"
 #include "scripting/events/LuaAnimationEvent.h"
 #include "tests/scripting/LuaTestState.h"
+#include "tests/support/PackageBuilder.h"
+#include "tests/support/TempDir.h"
 
 namespace orv {
 namespace {
@@ -85,6 +90,29 @@ TEST_F(ScriptApiTest, WaitsCallScriptFunctionsOnceAndNeverAfterTheStateIsGone) {
     player.Frame(0.1f);  // fires into a disposed state: nothing is called
     player.Frame(0.1f);
     EXPECT_TRUE(lua->errors.empty());
+}
+
+TEST_F(ScriptApiTest, FilesAndConstantsFromScripts) {
+    test::TempDir dir;
+    auto package = test::PackageBuilder().Write(dir / "game", test::PackageKind::Directory);
+    test::PackageInstall install(package, dir / "data");
+    OrvDef::InitResSetting();
+    lua->Run(R"(
+        FileUtils.WriteFile("saves/slot.bin", "a\0b")
+        BinaryUtils.WriteFile("raw.bin", "\1\2")
+        ok = FileUtils.ReadFileBytesInData("saves/slot.bin") == "a\0b"
+          and FileUtils.ReadFileBytesInData("missing.bin") == nil
+          and BinaryUtils.ReadFile("raw.bin") == "\1\2"
+          and BinaryUtils.ExistFile("raw.bin")
+          and DownloadStatus.Success == 1 and DownloadStatus.Failed == 2
+          and OrvDef.ResDir == "Bundles"
+          and OrvDef.RelativeResPath == "Bundles/Android/"
+    )");
+    EXPECT_EQ(lua->Eval("ok"), "true");
+    // I/O failures are C++ exceptions: the script sees a Lua error.
+    std::filesystem::create_directories(dir / "data" / "blocked");
+    std::string error = lua->ErrorOf("BinaryUtils.WriteFile('blocked', 'x')");
+    EXPECT_NE(error.find("BinaryUtils.WriteFile: "), std::string::npos) << error;
 }
 
 }  // namespace
