@@ -24,7 +24,10 @@ public:
     // Starts raising the events into the state (until it is disposed).
     void RunWith(const bind::LuaState& state) { _state = state.Core(); }
     void Stop() { _state.reset(); }
-    bool IsRunning() const { return !_state.expired(); }
+    bool IsRunning() const {
+        auto core = _state.lock();
+        return core && !core->Closing();
+    }
 
 protected:
     void Update() override;

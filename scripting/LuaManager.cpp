@@ -170,6 +170,7 @@ void LuaManager::CallGlobal(const std::string& name, const std::vector<std::stri
     if (!_state) {
         return;
     }
+    bind::StateCore::Entry entry(_state->CorePtr());
     lua_State* L = _state->L();
     int top = lua_gettop(L);
     lua_pushlstring(L, name.data(), name.size());
@@ -187,6 +188,7 @@ std::string LuaManager::Traceback() {
     if (!_state) {
         return {};
     }
+    bind::StateCore::Entry entry(_state->CorePtr());
     lua_State* L = _state->L();
     int top = lua_gettop(L);
     std::string text;

@@ -35,8 +35,9 @@ struct HandlerState {
 
 HandlerState gState;
 std::atomic<bool> gInstalled{false};
-std::atomic<int> gHandling{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+// The thread writing the dump, 0 while none is.
+std::atomic<pid_t> gHandlingThread{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 const char* SignalName(int sig) {
     switch (sig) {
@@ -234,26 +235,36 @@ void RestoreDefault(int sig) {
 
 void Handler(int sig, siginfo_t* info, void* ucontext) {
     const int savedErrno = errno;
-    // A second fault (inside this handler, or on another thread meanwhile)
-    // gets no dump of its own: the process is going down with the first.
-    if (gHandling.exchange(1) == 0) {
-        const pid_t pid = ::getpid();
-        const pid_t tid = ::gettid();
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        Text path(gState.dumpPath, sizeof gState.dumpPath);
-        path.Add(gState.directory, gState.directoryLength)
-            .Add("crash-")
-            .Decimal(now.tv_sec)
-            .Add("-")
-            .Decimal(pid)
-            .Add("-")
-            .Decimal(tid)
-            .Add(".dmp");
-        const bool ok = WriteDump(sig, info, ucontext, pid, tid, now.tv_sec);
-        if (gState.callback) {
-            gState.callback(gState.context, ok ? 1 : 0, gState.dumpPath);
+    const pid_t tid = ::gettid();
+    pid_t expected = 0;
+    if (!gHandlingThread.compare_exchange_strong(expected, tid)) {
+        if (expected != tid) {
+            // Another thread is writing its dump and will end the process
+            // when it is done; dying now would cut that dump short.
+            for (;;) {
+                ::pause();
+            }
         }
+        // A fault inside this handler: no second dump, just go down.
+        RestoreDefault(sig);
+        ::raise(sig);
+        return;
+    }
+    const pid_t pid = ::getpid();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    Text path(gState.dumpPath, sizeof gState.dumpPath);
+    path.Add(gState.directory, gState.directoryLength)
+        .Add("crash-")
+        .Decimal(now.tv_sec)
+        .Add("-")
+        .Decimal(pid)
+        .Add("-")
+        .Decimal(tid)
+        .Add(".dmp");
+    const bool ok = WriteDump(sig, info, ucontext, pid, tid, now.tv_sec);
+    if (gState.callback) {
+        gState.callback(gState.context, ok ? 1 : 0, gState.dumpPath);
     }
     // Blocked while this handler runs, the re-raised signal is delivered with
     // its default action as soon as the handler returns.

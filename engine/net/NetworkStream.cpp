@@ -53,7 +53,7 @@ NetError NetworkStream::Write(const std::uint8_t* data, std::size_t size, std::s
             return ClosedError();
         }
         fd = _core->socket.native_handle();
-        ++_core->writers;
+        ++_core->users;
     }
     using Clock = std::chrono::steady_clock;
     const int timeoutMs = _core->sendTimeoutMs;
@@ -93,10 +93,10 @@ NetError NetworkStream::Write(const std::uint8_t* data, std::size_t size, std::s
     bool closed;
     {
         std::lock_guard lock(_core->mutex);
-        --_core->writers;
+        --_core->users;
         closed = _core->closed;
     }
-    _core->writersLeft.notify_all();
+    _core->usersLeft.notify_all();
     if (error && closed) {
         return ClosedError();
     }

@@ -153,9 +153,9 @@ bool TcpClient::Poll(int microseconds, SelectMode mode) const {
             return false;
         }
         fd = _core->socket.native_handle();
-        // Counted as a writer so Close cannot release the descriptor while
-        // the poll below waits on it.
-        ++_core->writers;
+        // Counted as a user so Close cannot release the descriptor while the
+        // poll below waits on it.
+        ++_core->users;
     }
     pollfd entry{fd, 0, 0};
     entry.events = mode == SelectMode::SelectRead    ? POLLIN
@@ -164,9 +164,9 @@ bool TcpClient::Poll(int microseconds, SelectMode mode) const {
     int rc = ::poll(&entry, 1, microseconds <= 0 ? 0 : (microseconds + 999) / 1000);
     {
         std::lock_guard lock(_core->mutex);
-        --_core->writers;
+        --_core->users;
     }
-    _core->writersLeft.notify_all();
+    _core->usersLeft.notify_all();
     if (rc <= 0) {
         return false;
     }

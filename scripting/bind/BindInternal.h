@@ -6,8 +6,6 @@
 
 namespace orv::bind {
 
-// Stored at [1] of every engine-object metatable: marks our userdata.
-void* BoxMarker();
 // Registry key of a value type's metatable.
 inline std::string ValueMetatableKey(std::string_view typeName) {
     return "orv.value." + std::string(typeName);

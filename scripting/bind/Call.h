@@ -13,6 +13,7 @@ namespace orv::bind {
 // it was missing or raised (the error went to the sink).
 template <class... A>
 bool CallGlobal(lua_State* L, std::string_view name, bool& found, const A&... args) {
+    StateCore::Entry entry(StateCore::From(L));
     int top = lua_gettop(L);
     // Read raw: a strict-mode __index on _G must not raise outside a pcall.
     lua_pushlstring(L, name.data(), name.size());

@@ -10,17 +10,18 @@ LuaRef::LuaRef(lua_State* L, int index) {
     lua_pushvalue(L, index);
     _handle = std::make_shared<Handle>();
     _handle->state = core->weak_from_this();
+    _handle->core = core;
     _handle->slot = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 LuaRef::Handle::~Handle() {
-    if (auto core = state.lock()) {
+    if (!state.expired()) {
         luaL_unref(core->L(), LUA_REGISTRYINDEX, slot);
     }
 }
 
 lua_State* LuaRef::Push() const {
-    auto core = Lock();
+    StateCore* core = Live();
     if (!core) {
         return nullptr;
     }
@@ -29,8 +30,8 @@ lua_State* LuaRef::Push() const {
 }
 
 void LuaRef::PushOnto(lua_State* L) const {
-    auto core = Lock();
-    if (core && StateCore::From(L) == core.get()) {
+    StateCore* core = Live();
+    if (core && StateCore::From(L) == core) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
     } else {
         lua_pushnil(L);
@@ -38,8 +39,8 @@ void LuaRef::PushOnto(lua_State* L) const {
 }
 
 bool LuaRef::operator==(const LuaRef& other) const {
-    auto a = Lock();
-    auto b = other.Lock();
+    StateCore* a = Live();
+    StateCore* b = other.Live();
     if (!a || !b) {
         return !a && !b;
     }
@@ -55,7 +56,7 @@ bool LuaRef::operator==(const LuaRef& other) const {
 }
 
 LuaFunction LuaTable::GetFunction(std::string_view name) const {
-    auto core = Lock();
+    StateCore* core = Live();
     if (!core) {
         return {};
     }

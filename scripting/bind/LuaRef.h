@@ -21,7 +21,7 @@ public:
     LuaRef(lua_State* L, int index);
 
     // True while the value is referenced and its state is alive.
-    bool Valid() const { return _handle && !_handle->state.expired(); }
+    bool Valid() const { return _handle && !_handle->state.expired() && !_handle->core->Closing(); }
     explicit operator bool() const { return Valid(); }
     void Reset() { _handle.reset(); }
 
@@ -35,13 +35,15 @@ public:
     bool operator==(const LuaRef& other) const;
 
 protected:
-    // The live state, or null.
-    std::shared_ptr<StateCore> Lock() const { return _handle ? _handle->state.lock() : nullptr; }
+    // The live state, or null. No atomic reference count on this path: the
+    // caller holds a StateCore::Entry while it uses the state.
+    StateCore* Live() const { return Valid() ? _handle->core : nullptr; }
     int Slot() const { return _handle ? _handle->slot : LUA_NOREF; }
 
 private:
     struct Handle {
         std::weak_ptr<StateCore> state;
+        StateCore* core = nullptr;  // valid while state has not expired
         int slot = LUA_NOREF;
         ~Handle();
     };
@@ -56,15 +58,21 @@ public:
     // an invalid reference calls nothing. True when the call ran and returned.
     template <class... A>
     bool Call(const A&... args) const {
-        auto core = Lock();
+        StateCore* core = Live();
         if (!core) {
             return false;
         }
+        StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
+        // Handler first, then the function: no stack shuffling per call.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
         (StackOf<A>::Push(L, args), ...);
-        bool ok = ProtectedCall(L, static_cast<int>(sizeof...(A)), 0);
+        bool ok = lua_pcall(L, static_cast<int>(sizeof...(A)), 0, top + 1) == 0;
+        if (!ok) {
+            ReportFailedCall(*core, L);
+        }
         lua_settop(L, top);
         return ok;
     }
@@ -73,16 +81,17 @@ public:
     // the result is not an R (which is reported as an error too).
     template <class R, class... A>
     std::optional<R> Invoke(const A&... args) const {
-        auto core = Lock();
+        StateCore* core = Live();
         if (!core) {
             return std::nullopt;
         }
+        StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
         (StackOf<A>::Push(L, args), ...);
         std::optional<R> result;
-        if (ProtectedCall(L, static_cast<int>(sizeof...(A)), 1)) {
+        if (ProtectedCall(*core, L, static_cast<int>(sizeof...(A)), 1)) {
             result = ReadResult<R>(*core, L);
         }
         lua_settop(L, top);
@@ -111,10 +120,11 @@ public:
     // function is skipped silently (false). Errors go to the sink.
     template <class... A>
     bool CallMethod(std::string_view name, const A&... args) const {
-        auto core = Lock();
+        StateCore* core = Live();
         if (!core) {
             return false;
         }
+        StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());

@@ -15,6 +15,9 @@ bool LuaState::DoString(std::string_view chunk, std::string_view chunkName) {
         return false;
     }
     std::string name(chunkName);
+    // Nothing below touches this object: a chunk may dispose the state (and
+    // its owner may delete it) while it runs.
+    StateCore::Entry entry(_core.get());
     lua_State* L = _core->L();
     int top = lua_gettop(L);
     bool ok = RunChunk(L, chunk.data(), chunk.size(), name.c_str());
@@ -39,6 +42,7 @@ LuaTable LuaState::Require(std::string_view name) {
     if (!_core) {
         return {};
     }
+    StateCore::Entry entry(_core.get());
     lua_State* L = _core->L();
     int top = lua_gettop(L);
     lua_pushliteral(L, "require");
@@ -62,6 +66,7 @@ int CollectAll(lua_State* L) {
 // Protected, as finalisers written in Lua may raise.
 void LuaState::FullGC() {
     if (_core) {
+        StateCore::Entry entry(_core.get());
         lua_State* L = _core->L();
         lua_pushcfunction(L, CollectAll);
         ProtectedCall(L, 0, 0);

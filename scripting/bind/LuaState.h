@@ -23,14 +23,17 @@ public:
     LuaState(const LuaState&) = delete;
     LuaState& operator=(const LuaState&) = delete;
 
-    // Closes the state; references into it become empty. Idempotent.
-    void Dispose() { _core.reset(); }
+    // Closes the state; references into it become empty at once. Called
+    // during a call into the state, the close waits for that call to return.
+    // Idempotent.
+    void Dispose() { StateCore::Dispose(_core); }
     bool IsDisposed() const { return !_core; }
 
     // The raw state; null once disposed.
     lua_State* L() const { return _core ? _core->L() : nullptr; }
     Registry& Bindings() const { return _core->Bindings(); }
     std::weak_ptr<StateCore> Core() const { return _core; }
+    StateCore* CorePtr() const { return _core.get(); }
 
     void SetErrorSink(ScriptErrorSink sink) { _core->SetErrorSink(std::move(sink)); }
 

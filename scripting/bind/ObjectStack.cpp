@@ -1,6 +1,7 @@
 #include "scripting/bind/ObjectStack.h"
 
 #include <new>
+#include <random>
 
 #include "scripting/bind/BindInternal.h"
 #include "scripting/bind/Registry.h"
@@ -8,9 +9,12 @@
 
 namespace orv::bind {
 
-void* BoxMarker() {
-    static const char marker = 0;
-    return const_cast<char*>(&marker);
+std::uint64_t BoxMagic() {
+    static const std::uint64_t magic = [] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 0x9e3779b97f4a7c15ull;
+    }();
+    return magic;
 }
 
 void PushObject(lua_State* L, engine::Object* object) {
@@ -30,7 +34,7 @@ void PushObject(lua_State* L, engine::Object* object) {
     }
     lua_pop(L, 1);
     void* memory = lua_newuserdata(L, sizeof(ObjectBox));
-    new (memory) ObjectBox{engine::Ref<engine::Object>(object), cls};
+    new (memory) ObjectBox{BoxMagic(), engine::Ref<engine::Object>(object), cls};
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
     lua_setmetatable(L, -2);
     lua_pushnumber(L, static_cast<lua_Number>(object->GetInstanceID()));
@@ -40,13 +44,11 @@ void PushObject(lua_State* L, engine::Object* object) {
 }
 
 ObjectBox* ToBox(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(ObjectBox)) {
         return nullptr;
     }
-    lua_rawgeti(L, -1, 1);
-    bool ours = lua_touserdata(L, -1) == BoxMarker();
-    lua_pop(L, 2);
-    return ours ? static_cast<ObjectBox*>(lua_touserdata(L, index)) : nullptr;
+    auto* box = static_cast<ObjectBox*>(lua_touserdata(L, index));
+    return box->magic == BoxMagic() ? box : nullptr;
 }
 
 const char* BoxClassName(const ObjectBox& box) {

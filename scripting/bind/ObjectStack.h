@@ -7,6 +7,7 @@
 // type and the member.
 
 #include <concepts>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -19,10 +20,16 @@ namespace orv::bind {
 struct ClassInfo;
 
 struct ObjectBox {
+    // BoxMagic() while the box is live. Userdata are recognised as boxes by
+    // their size and this value (a per-process random number that scripts
+    // never see), which costs far less than a metatable lookup per call.
+    std::uint64_t magic;
     engine::Ref<engine::Object> ref;
     // The registered class the object was pushed as (its nearest bound type).
     const ClassInfo* cls;
 };
+
+std::uint64_t BoxMagic();
 
 // Self was a destroyed object.
 struct DestroyedError : std::runtime_error {

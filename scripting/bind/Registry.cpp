@@ -93,6 +93,7 @@ int BoxToString(lua_State* L) {
 int BoxCollect(lua_State* L) {
     if (ObjectBox* box = ToBox(L, 1)) {
         box->~ObjectBox();
+        box->magic = 0;  // a resurrected userdata is no box any more
     }
     return 0;
 }
@@ -179,8 +180,6 @@ void Registry::MakeInstanceTables(ClassInfo& cls) {
     cls.setters = NewChainedTable(L, cls.base ? cls.base->setters : LUA_NOREF);
 
     lua_newtable(L);
-    lua_pushlightuserdata(L, BoxMarker());
-    lua_rawseti(L, -2, 1);
     lua_pushstring(L, cls.name.c_str());
     lua_setfield(L, -2, "__name");
     lua_pushcfunction(L, BoxToString);

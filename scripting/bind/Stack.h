@@ -76,9 +76,12 @@ requires(std::integral<T> && !std::same_as<T, bool>) struct Stack<T> {
         if (lua_type(L, index) != LUA_TNUMBER) {
             ThrowArgError(L, index, "integer");
         }
-        lua_Number n = std::trunc(lua_tonumber(L, index));
-        if (!(n >= static_cast<lua_Number>(std::numeric_limits<T>::min()) &&
-              n <= static_cast<lua_Number>(std::numeric_limits<T>::max()))) {
+        lua_Number n = lua_tonumber(L, index);
+        // The cast truncates; the bounds keep it defined (NaN fails them too).
+        constexpr lua_Number low = static_cast<lua_Number>(std::numeric_limits<T>::min());
+        constexpr lua_Number high = static_cast<lua_Number>(std::numeric_limits<T>::max());
+        bool inRange = sizeof(T) < 8 ? (n > low - 1.0 && n < high + 1.0) : (n >= low && n < high);
+        if (!inRange) {
             throw ArgError(index, "integer in range", "number out of range");
         }
         return static_cast<T>(n);

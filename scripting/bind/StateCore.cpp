@@ -104,6 +104,19 @@ StateCore::~StateCore() {
     _L = nullptr;
 }
 
+void StateCore::Dispose(std::shared_ptr<StateCore>& owner) {
+    if (!owner) {
+        return;
+    }
+    owner->_closing = true;
+    if (owner->_depth > 0) {
+        StateCore* core = owner.get();
+        core->_deferred = std::move(owner);
+    } else {
+        owner.reset();
+    }
+}
+
 void StateCore::Report(const ScriptError& error) {
     // An error raised while the sink runs (a failing error hook) goes to the
     // console instead of looping back into the sink.
@@ -124,8 +137,10 @@ StateCore* StateCore::From(lua_State* L) {
     return core;
 }
 
-bool ProtectedCall(lua_State* L, int nargs, int nresults) {
-    StateCore* core = StateCore::From(L);
+namespace {
+
+bool CallWithHandler(StateCore* core, lua_State* L, int nargs, int nresults) {
+    StateCore::Entry entry(core);
     int function = lua_gettop(L) - nargs;
     int handler = 0;
     if (core) {
@@ -150,9 +165,26 @@ bool ProtectedCall(lua_State* L, int nargs, int nresults) {
     return false;
 }
 
+}  // namespace
+
+void ReportFailedCall(StateCore& core, lua_State* L) {
+    ScriptError error = ReadError(L);
+    lua_pop(L, 1);
+    core.Report(error);
+}
+
+bool ProtectedCall(lua_State* L, int nargs, int nresults) {
+    return CallWithHandler(StateCore::From(L), L, nargs, nresults);
+}
+
+bool ProtectedCall(StateCore& core, lua_State* L, int nargs, int nresults) {
+    return CallWithHandler(&core, L, nargs, nresults);
+}
+
 bool ProtectedMethodCall(lua_State* L, int nargs, bool& called) {
     called = false;
     StateCore* core = StateCore::From(L);
+    StateCore::Entry entry(core);
     if (!core) {
         lua_pop(L, nargs + 2);
         return false;
@@ -168,6 +200,7 @@ bool ProtectedMethodCall(lua_State* L, int nargs, bool& called) {
 }
 
 bool RunChunk(lua_State* L, const char* data, std::size_t size, const char* chunkName) {
+    StateCore::Entry entry(StateCore::From(L));
     if (luaL_loadbuffer(L, data, size, chunkName) != 0) {
         ScriptError error = ReadError(L);
         lua_pop(L, 1);

@@ -2,7 +2,12 @@
 // The part of a Lua state that references and bound functions share: the raw
 // state, its binding registry and its error sink. LuaState owns it; function
 // and table references hold it weakly, so they see at once when the state has
-// been disposed and never enter it again. Main thread only.
+// been disposed and never enter it again.
+//
+// Every call into the state holds an Entry. Disposing the state while a call
+// is running (a script whose callback tears the host down) only marks it
+// closing: it is closed when the outermost call has returned, never under a
+// running Lua frame. Main thread only.
 
 #include <memory>
 
@@ -23,6 +28,33 @@ public:
     StateCore& operator=(const StateCore&) = delete;
 
     lua_State* L() const { return _L; }
+    // Disposed, and waiting for the running calls to return before it closes.
+    bool Closing() const { return _closing; }
+
+    // Held for the duration of each call into the state (null: no-op).
+    class Entry {
+    public:
+        explicit Entry(StateCore* core) : _core(core) {
+            if (_core) {
+                ++_core->_depth;
+            }
+        }
+        ~Entry() {
+            if (_core && --_core->_depth == 0 && _core->_deferred) {
+                // Closes the state (and frees the core) now that no call runs.
+                auto last = std::move(_core->_deferred);
+            }
+        }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+    private:
+        StateCore* _core;
+    };
+
+    // Drops the owner's reference: closes now, or marks the core closing and
+    // closes it when the running calls have returned.
+    static void Dispose(std::shared_ptr<StateCore>& owner);
     Registry& Bindings() { return *_registry; }
 
     void SetErrorSink(ScriptErrorSink sink) { _sink = std::move(sink); }
@@ -45,6 +77,9 @@ private:
     int _tracebackRef = LUA_NOREF;
     int _methodCallerRef = LUA_NOREF;
     bool _reporting = false;
+    bool _closing = false;
+    int _depth = 0;
+    std::shared_ptr<StateCore> _deferred;
 };
 
 // Calls the function that sits below its nargs arguments at the top of the
@@ -52,6 +87,13 @@ private:
 // lua_pcall does); on error the function and arguments are gone, nothing is
 // pushed, the error goes to the state's sink and false is returned.
 bool ProtectedCall(lua_State* L, int nargs, int nresults);
+// The same for a caller that already holds the state's core (hot paths).
+bool ProtectedCall(StateCore& core, lua_State* L, int nargs, int nresults);
+
+// For callers that push the message handler themselves (hot paths): after a
+// failed lua_pcall with TracebackRef as handler, reports the error at the top
+// of the stack and pops it.
+void ReportFailedCall(StateCore& core, lua_State* L);
 
 // With a table, a name and nargs arguments at the top: calls
 // table[name](table, args...) protected (the lookup too, as it may run

@@ -131,6 +131,7 @@ bool LuaScriptLoader::DoFile(lua_State* L, std::string_view name) const {
         return false;
     }
     std::string chunkName = "@" + script->path;
+    bind::StateCore::Entry entry(bind::StateCore::From(L));
     int top = lua_gettop(L);
     bool ok = bind::RunChunk(L, reinterpret_cast<const char*>(script->bytes.data()),
                              script->bytes.size(), chunkName.c_str());

@@ -237,3 +237,22 @@ TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(PackCommandLineTest, ParsesOptionsAndRefusesBadArguments) {
+    test::TempDir src;
+    test::TempDir work;
+    WriteSource(src);
+    const std::string out = (work / "pkg").string();
+    EXPECT_EQ(PackCommandLine({src.Str(), out, "--dir", "--platform", "iOS"}), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(work / "pkg/assets/Bundles/iOS/iOS"));
+    EXPECT_EQ(InspectCommand(out + "/assets/Bundles/iOS/version.json"), 0);
+    EXPECT_EQ(PackCommandLine({src.Str()}), 2);
+    EXPECT_EQ(PackCommandLine({src.Str(), out, "--bogus"}), 2);
+    EXPECT_EQ(PackCommandLine({(work / "none").string(), out}), 1);
+}
+
+}  // namespace
+}  // namespace orv

@@ -23,6 +23,13 @@
 
 namespace orv::test {
 
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 struct ConsoleLine {
     engine::LogType type;
     std::string condition;
@@ -106,13 +113,6 @@ protected:
     }
 
     std::filesystem::path LogDir() const { return dir.Path() / "Logs"; }
-
-    static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     TempDir dir;
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <regex>
+#include <thread>
 
 #include "tests/core/LogFixture.h"
 
@@ -84,6 +85,42 @@ TEST_F(OrvBeakpadDeathTest, ACrashLeavesADumpThatTheNextStartReports) {
               (std::vector<std::string>{dumps[0].string(), "stack traceback:\n\t[C]: in ?"}));
     EXPECT_TRUE(OrvBeakpad::RecordedCrashes().empty());
     EXPECT_TRUE(fs::exists(dumps[0])) << "the dump stays for the scripts to upload";
+}
+
+TEST(OrvBeakpadSignalDeathTest, OtherFatalSignalsAndOtherThreadsLeaveADumpToo) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        const char* name;
+        void (*crash)();
+        int signal;
+        const char* dumpSignal;
+    };
+    const Case cases[] = {
+        {"abort", [] { std::abort(); }, SIGABRT, "signal: 6 SIGABRT\n"},
+        {"worker thread", [] { std::thread([] { OrvBeakpad::TestCrash(); }).join(); }, SIGSEGV,
+         "signal: 11 SIGSEGV\n"},
+    };
+    const std::string savedDataPath = engine::Application::persistentDataPath;
+    for (const auto& c : cases) {
+        TempDir data;
+        engine::Application::persistentDataPath = data.Str();
+        EXPECT_EXIT(
+            {
+                OrvBeakpad::Setup();
+                c.crash();
+            },
+            ::testing::KilledBySignal(c.signal), "success:1")
+            << c.name;
+        std::vector<std::string> dumps;
+        for (const auto& entry : fs::directory_iterator(data.Path() / "Crashes")) {
+            if (entry.path().extension() == ".dmp") {
+                dumps.push_back(ReadFile(entry.path()));
+            }
+        }
+        ASSERT_EQ(dumps.size(), 1u) << c.name;
+        EXPECT_THAT(dumps[0], HasSubstr(c.dumpSignal)) << c.name;
+    }
+    engine::Application::persistentDataPath = savedDataPath;
 }
 
 }  // namespace orv::test

@@ -114,14 +114,14 @@ TEST(ManifestDocument, ListsDirectAndAllDependencies) {
     }
 }
 
-class Mover : public Behaviour {
-    ORV_TYPE(Mover, Behaviour)
+class AssetTestMover : public Behaviour {
+    ORV_TYPE(AssetTestMover, Behaviour)
 public:
     float speed = 1.0f;
     std::string label;
     Vector3 offset;
     Ref<Transform> target;
-    Ref<Mover> partner;
+    Ref<AssetTestMover> partner;
     Ref<Texture2D> icon;
     int awakeCount = 0;
 
@@ -135,24 +135,24 @@ protected:
 };
 
 void DeclareMover() {
-    ComponentFields::Declare("speed", &Mover::speed);
-    ComponentFields::Declare("label", &Mover::label);
-    ComponentFields::Declare("offset", &Mover::offset);
-    ComponentFields::Declare("target", &Mover::target);
-    ComponentFields::Declare("partner", &Mover::partner);
-    ComponentFields::Declare("icon", &Mover::icon);
+    ComponentFields::Declare("speed", &AssetTestMover::speed);
+    ComponentFields::Declare("label", &AssetTestMover::label);
+    ComponentFields::Declare("offset", &AssetTestMover::offset);
+    ComponentFields::Declare("target", &AssetTestMover::target);
+    ComponentFields::Declare("partner", &AssetTestMover::partner);
+    ComponentFields::Declare("icon", &AssetTestMover::icon);
 }
 
 constexpr const char* kHero = R"({
     "name": "Hero", "tag": "Player", "layer": 8, "id": 1,
     "transform": {"position": [1, 2, 3], "euler": [0, 90, 0], "scale": [2, 2, 2]},
-    "components": [{"type": "Mover", "id": 10,
+    "components": [{"type": "AssetTestMover", "id": 10,
                     "fields": {"speed": 2.5, "label": "hero", "offset": [0, 1, 0],
                                "target": {"ref": 3}, "partner": {"ref": 11},
                                "icon": {"bundle": "tpl/icons.bytes", "asset": "icon"}}}],
     "children": [{"name": "Body", "id": 2, "active": false,
                   "children": [{"name": "Head", "id": 3,
-                                "components": [{"type": "Mover", "id": 11, "enabled": false}]}]}]
+                                "components": [{"type": "AssetTestMover", "id": 11, "enabled": false}]}]}]
 })";
 
 TEST(SceneObjectTemplateDocument, BuildsADetachedTreeThatInstantiates) {
@@ -173,21 +173,21 @@ TEST(SceneObjectTemplateDocument, BuildsADetachedTreeThatInstantiates) {
     ASSERT_NE(head, nullptr);
     EXPECT_FALSE(head->Parent()->GetSceneObject()->ActiveSelf());
 
-    auto* mover = root->GetComponent<Mover>();
+    auto* mover = root->GetComponent<AssetTestMover>();
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->awakeCount, 0) << "a template runs no callbacks";
     EXPECT_EQ(mover->speed, 2.5f);
     EXPECT_EQ(mover->label, "hero");
     EXPECT_EQ(mover->offset, Vector3(0, 1, 0));
     EXPECT_EQ(mover->target.Get(), head);
-    EXPECT_EQ(mover->partner.Get(), head->GetSceneObject()->GetComponent<Mover>());
+    EXPECT_EQ(mover->partner.Get(), head->GetSceneObject()->GetComponent<AssetTestMover>());
     EXPECT_FALSE(mover->partner->Enabled());
     EXPECT_EQ(mover->icon.Get(), icons->LoadAsset<Texture2D>("icon"));
 
     Player player;
     auto* copy = Object::Instantiate(root.get());
     ASSERT_NE(copy, nullptr);
-    auto* copied = static_cast<SceneObject*>(copy)->GetComponent<Mover>();
+    auto* copied = static_cast<SceneObject*>(copy)->GetComponent<AssetTestMover>();
     EXPECT_EQ(copied->awakeCount, 1);
     EXPECT_EQ(copied->speed, 2.5f);
     EXPECT_EQ(copied->target->Root(),
@@ -202,11 +202,11 @@ TEST(SceneObjectTemplateDocument, UnknownPartsAreLeftOutWithAnErrorLine) {
     std::string error;
     auto root = SceneObjectTemplate::Build(R"({"name": "X", "components": [
         {"type": "NoSuchComponent"},
-        {"type": "Mover", "fields": {"speed": "fast", "nothing": 1, "label": "ok"}}]})",
+        {"type": "AssetTestMover", "fields": {"speed": "fast", "nothing": 1, "label": "ok"}}]})",
                                            error);
     ASSERT_TRUE(root) << error;
-    EXPECT_EQ(root->GetComponent<Mover>()->label, "ok");
-    EXPECT_EQ(root->GetComponent<Mover>()->speed, 1.0f);
+    EXPECT_EQ(root->GetComponent<AssetTestMover>()->label, "ok");
+    EXPECT_EQ(root->GetComponent<AssetTestMover>()->speed, 1.0f);
     EXPECT_EQ(errors.Take().size(), 3u);
 }
 

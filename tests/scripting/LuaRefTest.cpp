@@ -79,6 +79,36 @@ TEST(LuaRefTest, ReferencesOutlivingTheirStateAreNeverCalled) {
     EXPECT_FALSE(f);
 }
 
+TEST(LuaRefTest, DisposingDuringACallClosesOnceItReturns) {
+    auto state = std::make_unique<bind::LuaState>();
+    state->Bindings()
+        .StaticClass("Host", "Test host.")
+        .Static(
+            "Dispose", [&] { state->Dispose(); }, "Disposes the state.")
+        .Static(
+            "Drop", [&] { state.reset(); }, "Deletes the state's owner.");
+    state->DoString("function f() Host.Dispose(); finished = true end");
+    LuaFunction f = state->GetFunction("f");
+    LuaFunction copy = f;
+    EXPECT_TRUE(f.Call());  // the function ran to its end
+    EXPECT_TRUE(state->IsDisposed());
+    EXPECT_FALSE(copy.Valid());
+    EXPECT_FALSE(copy.Call());
+
+    // The owner deleted from inside a chunk: the chunk still finishes.
+    state = std::make_unique<bind::LuaState>();
+    state->Bindings()
+        .StaticClass("Host", "Test host.")
+        .Static(
+            "Drop", [&] { state.reset(); }, "Deletes the state's owner.");
+    state->DoString("function g() end");
+    LuaFunction g = state->GetFunction("g");
+    bind::LuaState* raw = state.get();
+    EXPECT_TRUE(raw->DoString("Host.Drop(); local t = {} for i = 1, 100 do t[i] = i end"));
+    EXPECT_EQ(state, nullptr);
+    EXPECT_FALSE(g.Call());
+}
+
 TEST(LuaRefTest, ReferencesCompareByValueAndReleaseTheirSlot) {
     test::LuaTestState lua;
     lua.Run("function f() end function g() end");

@@ -383,4 +383,34 @@ int PackCommand(const std::string& source, const std::string& out, const PackOpt
     return 0;
 }
 
+int PackCommandLine(const std::vector<std::string>& args) {
+    PackOptions options;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--dir") {
+            options.format = PackageFormat::Directory;
+        } else if (arg == "--platform" && hasValue) {
+            options.platform = args[++i];
+        } else if (arg == "--web" && hasValue) {
+            options.webBundles.insert(args[++i]);
+        } else if (arg == "--cdn" && hasValue) {
+            options.cdnDirectory = args[++i];
+        } else if (arg.starts_with("--")) {
+            positional.clear();
+            break;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        std::cerr << "usage: orv pack SRC OUT [--dir] [--platform NAME] [--web BUNDLE]... "
+                     "[--cdn DIR]"
+                  << std::endl;
+        return 2;
+    }
+    return PackCommand(positional[0], positional[1], options);
+}
+
 }  // namespace orv

@@ -23,6 +23,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -55,5 +56,10 @@ bool Pack(const std::string& source, const std::string& out, const PackOptions& 
 // The command: prints a summary to standard output, errors to standard
 // error; returns the process exit code.
 int PackCommand(const std::string& source, const std::string& out, const PackOptions& options);
+
+// The command from its arguments: SRC OUT [--dir] [--platform NAME]
+// [--web BUNDLE]... [--cdn DIR]. Prints the usage and returns 2 for bad
+// arguments.
+int PackCommandLine(const std::vector<std::string>& args);
 
 }  // namespace orv

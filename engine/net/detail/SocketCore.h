@@ -1,10 +1,11 @@
 #pragma once
 // The socket shared by a TcpClient and its NetworkStream. Every use of the
 // Asio socket object happens under `mutex`, so a close on one thread and a
-// read issued on an I/O thread never race. Writes run on the raw descriptor
-// outside the lock (they may block for the write time-out); Close shuts the
-// descriptor down first, which wakes them, and waits for them to leave before
-// the descriptor is released, so a write never reaches a reused number.
+// read issued on an I/O thread never race. Writes and polls run on the raw
+// descriptor outside the lock (a write may block for the write time-out);
+// they count themselves in `users`. Close shuts the descriptor down first,
+// which wakes them, and waits for them to leave before the descriptor is
+// released, so none of them ever reaches a reused number.
 
 #include <atomic>
 #include <condition_variable>
@@ -17,8 +18,8 @@ namespace orv::engine::detail {
 struct SocketCore {
     asio::ip::tcp::socket socket{IoContext()};
     std::mutex mutex;
-    std::condition_variable writersLeft;
-    int writers = 0;
+    std::condition_variable usersLeft;
+    int users = 0;
     bool closed = false;
     std::atomic<bool> connected{false};
     std::atomic<int> sendTimeoutMs{0};
@@ -33,7 +34,7 @@ struct SocketCore {
         if (socket.is_open()) {
             asio::error_code ignored;
             socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-            writersLeft.wait(lock, [this] { return writers == 0; });
+            usersLeft.wait(lock, [this] { return users == 0; });
             socket.close(ignored);
         }
     }
