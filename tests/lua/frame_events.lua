@@ -39,7 +39,10 @@ end)
 t.case("late and fixed beats run", function(done)
   local late, fixed = 0, 0
   local function onLate() late = late + 1 end
-  local function onFixed(step) fixed = fixed + 1; t.ok(math.abs(step - 0.02) < 1e-6, "fixed step") end
+  local function onFixed(step)
+    fixed = fixed + 1
+    t.ok(math.abs(step - 0.02) < 1e-6, "fixed step")
+  end
   LateUpdateBeat:Add(onLate)
   FixedUpdateBeat:Add(onFixed)
   t.frames(2, function()
