@@ -9,6 +9,8 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/Player.h"
+#include "engine/native/DesktopActivity.h"
+#include "engine/native/NativeBridge.h"
 #include "engine/package/Files.h"
 
 namespace orv {
@@ -118,6 +120,7 @@ int RunCommand(const std::vector<std::string>& args) {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
+    engine::NativeBridge::SetCurrentActivity(std::make_shared<engine::DesktopActivity>());
     engine::Player player;
     FirstScene::Build();
     player.Run(options.frames);

@@ -11,6 +11,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/SystemInfo.h"
+#include "platform/OrvUtils.h"
 #include "res/FileUtils.h"
 
 namespace orv {
@@ -86,7 +87,7 @@ void OrvCore::Run() {
     CheckPkgUpdate();  // before the configuration: it must not depend on it
     ReloadManifest();
     InitEngineConfig();
-    CheckArabic(GameLang);
+    CheckArabic(OrvUtils::GetGameLang());  // the choice reads the configuration just parsed
     OrvLog::Info("Core", "Run App On Platform: {0}, Game Language: {1}, IsLoadAssetBundle: {2}",
                  OrvDef::GetBuildPlatformName(), GameLang, true);
     OrvLog::Info("Core", "[Resource AppRawPath]: {0}", OrvDef::AppRawPath());
@@ -101,6 +102,7 @@ void OrvCore::Run() {
     engine::Console::Log(kDeviceInfoBanner);
     engine::Console::Log(DeviceInfo);
     engine::Console::Log(kDeviceInfoBanner);
+    OrvUtils::deviceInfo = DeviceInfo;
 }
 
 void OrvCore::InitEngineConfig() {

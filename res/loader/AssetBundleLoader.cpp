@@ -147,7 +147,7 @@ engine::Routine AssetBundleLoader::LoadRoutine(std::shared_ptr<AssetBundleLoader
             co_return;
         }
         downloader->Start();
-        while (!(downloader->IsCompleted())) {
+        while (!downloader->IsCompleted()) {
             co_await engine::NextFrame{};
         }
         if (!downloader->IsSuccess()) {
@@ -169,7 +169,7 @@ engine::Routine AssetBundleLoader::LoadRoutine(std::shared_ptr<AssetBundleLoader
     for (std::size_t i = 0; i < loaders.size(); ++i) {
         auto loader = loaders[i];
         if (loader) {
-            while (!(loader->IsCompleted())) {
+            while (!loader->IsCompleted()) {
                 co_await engine::NextFrame{};
             }
         }

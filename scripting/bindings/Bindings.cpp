@@ -8,6 +8,12 @@ void RegisterBindings(bind::Registry& registry) {
     BindSceneObject(registry);
     BindTransform(registry);
     BindLuaManager(registry);
+    BindOrvCo(registry);
+    BindLuaEvents(registry);
+    BindOrvDef(registry);
+    BindFileUtils(registry);
+    BindBinaryUtils(registry);
+    BindDownloadStatus(registry);
 }
 
 }  // namespace orv

@@ -11,6 +11,12 @@ void BindComponent(bind::Registry& registry);
 void BindSceneObject(bind::Registry& registry);
 void BindTransform(bind::Registry& registry);
 void BindLuaManager(bind::Registry& registry);
+void BindOrvCo(bind::Registry& registry);
+void BindLuaEvents(bind::Registry& registry);
+void BindOrvDef(bind::Registry& registry);
+void BindFileUtils(bind::Registry& registry);
+void BindBinaryUtils(bind::Registry& registry);
+void BindDownloadStatus(bind::Registry& registry);
 
 // All of the above, in order.
 void RegisterBindings(bind::Registry& registry);

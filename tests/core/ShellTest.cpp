@@ -45,9 +45,10 @@ struct FakeScriptHost : IScriptHost {
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest() {
-        Managers::Register(ManagerSlot::SDK, &counter);
         ScriptHost::Set(&host);
         game.Boot();
+        // Takes the slot over from the scene's own SDK bridge.
+        Managers::Register(ManagerSlot::SDK, &counter);
         game.Frame();
     }
     ~ShellTest() override {

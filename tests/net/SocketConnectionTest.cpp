@@ -167,6 +167,9 @@ TEST(SocketConnection, RaisesDisconnectedOnceInItsLifeEvenAcrossReconnects) {
     server.CloseConnection();
     ASSERT_TRUE(c.frames.Until(c.connection, [&] { return c.recorder.Has("Disconnected"); }));
     EXPECT_TRUE(c.connection.IsClosed());
+    // The client still counts as connected; only a poll shows the peer gone.
+    EXPECT_TRUE(c.connection.IsSocketConnected());
+    EXPECT_FALSE(c.connection.IsSocketAlive());
     c.connection.Disconnect(true);
     c.connection.Disconnect(true);
 

@@ -6,6 +6,8 @@
 #include "core/app/OrvScheduler.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "platform/OrvNotification.h"
+#include "platform/OrvSDK.h"
 #include "toolkit/Label.h"
 #include "toolkit/Root.h"
 
@@ -34,6 +36,8 @@ void FirstScene::Build() {
     auto* orvApp = app->AddComponent<OrvApp>();
     app->AddComponent<OrvCore>();
     app->AddComponent<OrvScheduler>();
+    app->AddComponent<OrvSDK>();
+    app->AddComponent<OrvNotification>();
 
     SceneObject* fps = CreateChild(app, "FPSCounter");
     auto* counter = fps->AddComponent<FPSCounter>();

@@ -1,0 +1,15 @@
+#pragma once
+// Copies pixels of the active render target (RenderTexture::active) into a
+// texture, as a texture's read-back from the current target does.
+
+#include "engine/assets/Texture2D.h"
+#include "engine/math/Rect.h"
+
+namespace orv::engine {
+
+// The rectangle `source` of the active target (pixels, from the bottom left)
+// lands at (destX, destY) of `texture`; parts outside either are skipped.
+// False when no render target is active (the screen holds no pixels).
+bool ReadPixels(Texture2D& texture, const Rect& source, int destX, int destY);
+
+}  // namespace orv::engine

@@ -1,0 +1,119 @@
+// The bound framework classes as scripts use them, on a real player.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/OrvDef.h"
+#include "core/app/OrvScheduler.h"
+#include "engine/Player.h"
+#include "engine/SceneObject.h"
+#include "scripting/bindings/Bindings.h"
+#include "scripting/events/LuaAnimationEvent.h"
+#include "tests/scripting/LuaTestState.h"
+#include "tests/support/PackageBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace orv {
+namespace {
+
+class ScriptApiTest : public ::testing::Test {
+protected:
+    ScriptApiTest() {
+        engine::SceneObject::Create("Scheduler")->AddComponent<OrvScheduler>();
+        lua = std::make_unique<test::LuaTestState>();
+        RegisterBindings(lua->state.Bindings());
+    }
+    ~ScriptApiTest() override { lua.reset(); }
+
+    engine::Player player;
+    std::unique_ptr<test::LuaTestState> lua;
+};
+
+TEST_F(ScriptApiTest, BehaviourEventCallsTheTableThroughTheLifecycle) {
+    lua->Run(R"(
+        log = {}
+        local Handler = {}
+        Handler.__index = Handler
+        for _, name in ipairs({"onEnable", "start", "update", "lateUpdate", "onDisable", "onDestroy"}) do
+          Handler[name] = function(self) log[#log + 1] = name .. ":" .. self.id end
+        end
+        object = SceneObject.New("events")
+        object:SetActive(false)
+        event = object:AddComponent(LuaBehaviourEvent)
+        event.luaTable = setmetatable({id = 7}, Handler)
+        object:SetActive(true)
+        -- a table without "update": silent every frame
+        quiet = SceneObject.New("quiet"):AddComponent(LuaBehaviourEvent)
+        quiet.luaTable = {}
+    )");
+    player.Frame(0.1f);
+    player.Frame(0.1f);
+    lua->Run("Object.Destroy(object)");  // at the end of the next frame
+    player.Frame(0.1f);
+    EXPECT_EQ(lua->Eval("table.concat(log, ' ')"),
+              "onEnable:7 start:7 update:7 lateUpdate:7 update:7 lateUpdate:7 update:7 "
+              "lateUpdate:7 onDisable:7 onDestroy:7");
+    EXPECT_EQ(lua->Eval("event == nil or Object.IsNull(event)"), "true");
+    EXPECT_TRUE(lua->errors.empty());
+}
+
+TEST_F(ScriptApiTest, AnimationEventCallsItsCallbackWithTheName) {
+    lua->Run(R"(
+        names = ""
+        anim = SceneObject.New("anim"):AddComponent(LuaAnimationEvent)
+        anim:AnimationEvent("ignored")  -- no callback yet
+        anim.callback = function(name) names = names .. name .. ";" end
+        anim:AnimationEvent("hit")
+    )");
+    EXPECT_EQ(lua->Eval("names"), "hit;");
+}
+
+TEST_F(ScriptApiTest, WaitsCallScriptFunctionsOnceAndNeverAfterTheStateIsGone) {
+    lua->Run(R"(
+        calls = 0
+        OrvCo.WaitForFrame(2, function() calls = calls + 1 end, "wait")
+        pending = OrvCo.IsWaitCoroutine("wait")
+    )");
+    EXPECT_EQ(lua->Eval("pending"), "true");
+    player.Frame(0.1f);
+    EXPECT_EQ(lua->Eval("calls"), "0");
+    player.Frame(0.1f);
+    player.Frame(0.1f);
+    EXPECT_EQ(lua->Eval("calls"), "1");
+
+    lua->Run("OrvCo.WaitForTime(0.05, function() calls = calls + 1 end)");
+    lua->state.Dispose();
+    player.Frame(0.1f);  // fires into a disposed state: nothing is called
+    player.Frame(0.1f);
+    EXPECT_TRUE(lua->errors.empty());
+}
+
+TEST_F(ScriptApiTest, FilesAndConstantsFromScripts) {
+    test::TempDir dir;
+    auto package = test::PackageBuilder().Write(dir / "game", test::PackageKind::Directory);
+    test::PackageInstall install(package, dir / "data");
+    OrvDef::InitResSetting();
+    lua->Run(R"(
+        FileUtils.WriteFile("saves/slot.bin", "a\0b")
+        BinaryUtils.WriteFile("raw.bin", "\1\2")
+        ok = FileUtils.ReadFileBytesInData("saves/slot.bin") == "a\0b"
+          and FileUtils.ReadFileBytesInData("missing.bin") == nil
+          and BinaryUtils.ReadFile("raw.bin") == "\1\2"
+          and BinaryUtils.ExistFile("raw.bin")
+          and DownloadStatus.Success == 1 and DownloadStatus.Failed == 2
+          and OrvDef.ResDir == "Bundles"
+          and OrvDef.RelativeResPath == "Bundles/Android/"
+    )");
+    EXPECT_EQ(lua->Eval("ok"), "true");
+    // I/O failures are C++ exceptions: the script sees a Lua error.
+    std::filesystem::create_directories(dir / "data" / "blocked");
+    std::string error = lua->ErrorOf("BinaryUtils.WriteFile('blocked', 'x')");
+    EXPECT_NE(error.find("BinaryUtils.WriteFile: "), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace orv
