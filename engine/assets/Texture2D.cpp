@@ -18,11 +18,11 @@ Texture2D::Texture2D(int width, int height, TextureFormat format) : _format(form
 
 std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const std::uint8_t> data,
                                              std::string& error) {
-    auto texture = std::make_shared<Texture2D>();
     auto image = DecodeImage(data, error);
     if (!image) {
         return nullptr;
     }
+    auto texture = std::make_shared<Texture2D>();
     texture->_width = image->width;
     texture->_height = image->height;
     texture->_format = image->hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;

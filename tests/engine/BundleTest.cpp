@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetRequests.h"
 #include "engine/assets/Resources.h"
@@ -190,6 +192,8 @@ TEST(BuiltInResources, LoadByPathWithoutExtension) {
     test::TempDir dir;
     test::PackageBuilder builder;
     builder.Add("assets/Resources/DefaultRes/loading.png", PngOf(2, 3, {1, 2, 3, 255}))
+        .Add("assets/Resources/DefaultRes/loading.prefab",
+             R"({"name": "loading", "children": [{"name": "spinner"}]})")
         .Add("assets/Resources/Texts/intro.txt", "welcome");
     auto package = builder.Write(dir / "game.apk", test::PackageKind::Zip);
     test::PackageInstall install(package, dir / "data");
@@ -201,6 +205,9 @@ TEST(BuiltInResources, LoadByPathWithoutExtension) {
     EXPECT_EQ(Resources::Load<Texture2D>("DefaultRes/loading"), loading.Get());
     EXPECT_EQ(Resources::Load<TextAsset>("Texts/intro")->Text(), "welcome");
     EXPECT_EQ(Resources::Load<TextAsset>("DefaultRes/loading"), nullptr);
+    SceneObject* spinner = Resources::Load<SceneObject>("DefaultRes/loading");
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_NE(spinner->GetTransform()->Find("spinner"), nullptr);
     EXPECT_EQ(Resources::Load<Texture2D>("DefaultRes/missing"), nullptr);
 
     ErrorLines errors;
