@@ -144,5 +144,20 @@ TEST_F(Collection, ReleaseAllDestroysEveryLoaderAndIdentifiersRestart) {
     EXPECT_EQ(TestLoader::Loader("another")->UID(), 1u);
 }
 
+TEST_F(Collection, ReleasingOnePoolNeverHandsOutItsDisposedLoadersAgain) {
+    TestStore::Add("a");
+    auto cached = TestLoader::Loader("a");
+    cached->Start();
+    cached->Release();
+    AbstractLoader::ReleasePool(Pool::Cache);
+    EXPECT_TRUE(cached->IsDisposed());
+    EXPECT_EQ(AbstractLoader::UnusedLoaderCount(), 0u);
+    auto fresh = TestLoader::Loader("a");
+    EXPECT_NE(fresh, cached);
+    TestStore::Add("a");  // the disposal freed the first one
+    fresh->Start();
+    EXPECT_TRUE(fresh->IsTrulySuccess());
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -29,6 +29,10 @@ TEST_F(Pools, RequestsForOneKeyShareOneLoader) {
                                           LoaderMode::Sync);
     EXPECT_EQ(byType, first);
     EXPECT_EQ(first->RefCount(), 3);
+    EXPECT_EQ(AbstractLoader::AutoNew(TestAsset::StaticType(), "a", TestAsset::StaticType(),
+                                      LoaderMode::Sync),
+              nullptr);
+    EXPECT_TRUE(_console.Contains("[AutoNew]: [ERROR]TestAsset is not a loader class."));
 }
 
 TEST_F(Pools, EmptyUrlGivesNoLoader) {
