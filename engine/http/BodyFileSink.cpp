@@ -108,20 +108,29 @@ void BodyFileSink::WriteFile() {
             error = "cannot open " + _path + ": " + std::strerror(errno);
         }
     }
+    // Writeback is started as the file grows, so that little is left to
+    // allocate and flush when the finished file is renamed into place.
+    constexpr off_t kWritebackStep = 8 << 20;
+    off_t written = 0, flushed = 0;
     while (Piece piece = Next(0)) {
         const std::uint8_t* data = piece->data();
         std::size_t left = piece->size();
         while (error.empty() && left > 0) {
-            ssize_t written = ::write(fd, data, left);
-            if (written < 0 && errno == EINTR) {
+            ssize_t count = ::write(fd, data, left);
+            if (count < 0 && errno == EINTR) {
                 continue;
             }
-            if (written <= 0) {
+            if (count <= 0) {
                 error = "cannot write " + _path + ": " + std::strerror(errno);
                 break;
             }
-            data += written;
-            left -= static_cast<std::size_t>(written);
+            data += count;
+            left -= static_cast<std::size_t>(count);
+            written += count;
+        }
+        if (error.empty() && written - flushed >= kWritebackStep) {
+            ::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
         }
     }
     if (fd >= 0 && ::close(fd) != 0 && error.empty()) {

@@ -92,6 +92,15 @@ TEST_F(LogFileTest, EntriesCarryTimeAndTheStackTraceFromWarningsUp) {
               "[T] -- careful\nat somewhere\n\n");
 }
 
+TEST_F(LogFileTest, EngineErrorsWithoutATraceGetTheirCallersTrace) {
+    OrvLog::SetIsLogFile(true);
+    engine::Console::LogError("engine broke");
+    const std::string file = ReadFile(OrvLog::LogFullPath());
+    EXPECT_THAT(file, MatchesRegex("\\[[0-9:.]{13}\\] -- engine broke\n"
+                                   "[^\n]*EngineErrorsWithoutATraceGetTheirCallersTrace[^\n]*"
+                                   "LogFileTest.cpp:[0-9]+\\)\n(.*\n)*\n"));
+}
+
 TEST_F(LogFileTest, LinesFromManyThreadsArriveWhole) {
     OrvLog::SetIsLogFile(true);
     constexpr int kThreads = 8;
