@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "core/OrvDef.h"
 #include "core/log/OrvLog.h"
 #include "core/log/OrvReporter.h"
+#include "engine/Application.h"
 #include "engine/crash/Breakpad.h"
 
 namespace orv {
@@ -30,6 +32,9 @@ char gRecordPath[1200];
 void WriteAll(int fd, const char* text, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, text, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return;
         }
@@ -47,6 +52,10 @@ void WriteAll(int fd, const char* text) {
 void OrvBeakpad::Setup() {
     if (gSetUp.exchange(true)) {
         return;  // installed at the first start only, not at restarts
+    }
+    if (engine::Application::persistentDataPath.empty()) {
+        OrvLog::Error("Beakpad", "no crash dump directory: the data directory is not set");
+        return;
     }
     const std::string directory = OrvDef::CrashPath();
     std::error_code ec;
@@ -89,6 +98,9 @@ void OrvBeakpad::CallBack(std::intptr_t, int success, const char* path) {
 std::vector<OrvBeakpad::RecordedCrash> OrvBeakpad::RecordedCrashes() {
     std::vector<RecordedCrash> crashes;
     std::vector<std::pair<fs::file_time_type, RecordedCrash>> found;
+    if (engine::Application::persistentDataPath.empty()) {
+        return crashes;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(OrvDef::CrashPath(), ec), end; !ec && it != end;
          it.increment(ec)) {

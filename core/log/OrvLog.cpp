@@ -39,7 +39,11 @@ struct LogState {
     AtomicCallbackList<void(const std::string&)> errorEvent;
     std::once_flag engineHooked;
 
-    LogFile file{[] { return OrvDef::LogPath(); }};
+    // Without a data directory there is no log folder (rather than one at
+    // the file system's root).
+    LogFile file{[] {
+        return engine::Application::persistentDataPath.empty() ? std::string() : OrvDef::LogPath();
+    }};
     std::mutex fileFlagLock;
     bool isLogFile = false;
     OrvLog::Handle fileHandler = 0;
