@@ -20,6 +20,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindOrvUtils(registry);
     BindCaptureUtils(registry);
     BindOrvNotification(registry);
+    BindSocketConnection(registry);
 }
 
 }  // namespace orv

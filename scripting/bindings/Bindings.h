@@ -23,6 +23,7 @@ void BindOrvSDK(bind::Registry& registry);
 void BindOrvUtils(bind::Registry& registry);
 void BindCaptureUtils(bind::Registry& registry);
 void BindOrvNotification(bind::Registry& registry);
+void BindSocketConnection(bind::Registry& registry);
 
 // All of the above, in order.
 void RegisterBindings(bind::Registry& registry);
