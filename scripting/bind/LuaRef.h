@@ -66,6 +66,9 @@ public:
         StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
+        if (!EnsureCallSlots<sizeof...(A)>(L)) {
+            return {};
+        }
         // Handler first, then the function: no stack shuffling per call.
         lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
@@ -89,6 +92,9 @@ public:
         StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
+        if (!EnsureCallSlots<sizeof...(A)>(L)) {
+            return {};
+        }
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
         (StackOf<A>::Push(L, args), ...);
         std::optional<R> result;
@@ -128,6 +134,9 @@ public:
         StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
+        if (!EnsureCallSlots<sizeof...(A)>(L)) {
+            return {};
+        }
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
         lua_pushlstring(L, name.data(), name.size());
         (StackOf<A>::Push(L, args), ...);
