@@ -107,7 +107,8 @@ void BM_OrvDownloadMd5ToFile(benchmark::State& state) {
     state.counters["peak_rss_growth_MiB"] = static_cast<double>(PeakRssMiB() - before);
 }
 
-// The transfer alone, into memory, with and without the digest.
+// The client alone: into memory, with the digest, with the digest and the
+// streamed file.
 void BM_OrvTransferToMemory(benchmark::State& state) {
     Site& site = TheSite();
     if (!site.nginx) {
@@ -117,6 +118,9 @@ void BM_OrvTransferToMemory(benchmark::State& state) {
     for (auto _ : state) {
         orv::engine::WebRequest request(site.nginx->Url("/big.bytes"));
         request.SetComputeMd5(state.range(0) != 0);
+        if (state.range(1) != 0) {
+            request.SetDownloadFile((site.out / "stream.tmp").string());
+        }
         bool done = false;
         request.SetOnFinished([&](orv::engine::WebRequest&, const auto&) { done = true; });
         request.Send();
@@ -172,8 +176,10 @@ void BM_OpensslCliMd5(benchmark::State& state) {
 
 BENCHMARK(BM_OrvDownloadMd5ToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_OrvTransferToMemory)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"md5", "file"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(8);

@@ -22,12 +22,18 @@ struct Job {
 
 void Run(Job& job) {
     auto& state = *job.state;
+    // Holding the old file open makes the rename cheap: the file system frees
+    // its blocks when the last descriptor closes, after the flag is set.
+    int old = ::open(job.to.c_str(), O_RDONLY | O_CLOEXEC);
     if (::rename(job.from.c_str(), job.to.c_str()) != 0) {
         state.error = "cannot move into place " + job.to + ": " + std::strerror(errno);
         state.failed = true;
         ::unlink(job.from.c_str());
     }
     state.finished.store(true, std::memory_order_release);
+    if (old >= 0) {
+        ::close(old);
+    }
 }
 
 class Writer {

@@ -42,15 +42,19 @@ void Console::Write(LogType type, std::string_view text, std::string_view stackT
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
     std::vector<Entry> handlers;
+    std::function<std::string()> provider;
     {
         std::lock_guard lock(Mutex());
         if (Handlers().empty()) {
             return;
         }
         handlers = Handlers();
+        if (stackTrace.empty() && (type == LogType::Error || type == LogType::Exception)) {
+            provider = StackTraceProvider();
+        }
     }
     std::string condition(text);
-    std::string stack(stackTrace);
+    std::string stack = provider ? provider() : std::string(stackTrace);
     for (auto& entry : handlers) {
         entry.handler(condition, stack, type);
     }
@@ -67,6 +71,16 @@ void Console::RemoveLogHandler(int handle) {
     std::lock_guard lock(Mutex());
     auto& handlers = Handlers();
     std::erase_if(handlers, [handle](const Entry& e) { return e.handle == handle; });
+}
+
+std::function<std::string()>& Console::StackTraceProvider() {
+    static std::function<std::string()> provider;
+    return provider;
+}
+
+void Console::SetStackTraceProvider(std::function<std::string()> provider) {
+    std::lock_guard lock(Mutex());
+    StackTraceProvider() = std::move(provider);
 }
 
 void Console::SetEcho(bool echo) { gEcho.store(echo); }

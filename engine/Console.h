@@ -30,6 +30,12 @@ public:
     static int AddLogHandler(LogHandler handler);
     static void RemoveLogHandler(int handle);
 
+    // Fills in the stack-trace text of errors and exceptions written without
+    // one, for the log event's listeners (the framework's logging sets it:
+    // the engine cannot read its own debug information). Called on the
+    // logging thread, only when there are listeners.
+    static void SetStackTraceProvider(std::function<std::string()> provider);
+
     // When on, every line is also printed to standard output (the program's
     // console). Off by default so tests stay quiet.
     static void SetEcho(bool echo);
@@ -41,6 +47,7 @@ private:
     };
     static std::mutex& Mutex();
     static std::vector<Entry>& Handlers();
+    static std::function<std::string()>& StackTraceProvider();
 };
 
 }  // namespace orv::engine

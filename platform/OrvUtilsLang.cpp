@@ -1,6 +1,8 @@
 // The game language choice.
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "core/OrvDef.h"
@@ -51,15 +53,14 @@ std::string LangPrefix(const std::string& lang) {
     return lang.substr(0, lang.find('_')) + "_";
 }
 
-const std::string* FirstWithPrefix(const std::vector<std::string>& supported,
-                                   const std::string& lang) {
+std::optional<std::string> FirstWithPrefix(const std::string& lang) {
     const std::string prefix = LangPrefix(lang);
-    for (const std::string& code : supported) {
+    for (std::string& code : SupportedInOrder()) {
         if (code.find(prefix) != std::string::npos) {
-            return &code;
+            return std::move(code);
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool Supports(const std::string& lang) {
@@ -67,7 +68,7 @@ bool Supports(const std::string& lang) {
     if (!set) {
         return false;
     }
-    return set->count(lang) > 0 || FirstWithPrefix(SupportedInOrder(), lang) != nullptr;
+    return set->count(lang) > 0 || FirstWithPrefix(lang).has_value();
 }
 
 std::string ChooseLang(std::string candidate) {
@@ -86,8 +87,7 @@ std::string ChooseLang(std::string candidate) {
     if (set->count(candidate)) {
         return candidate;
     }
-    const std::string* match = FirstWithPrefix(SupportedInOrder(), candidate);
-    return match ? *match : OrvDef::GetDefaultLang();
+    return FirstWithPrefix(candidate).value_or(OrvDef::GetDefaultLang());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scripting/LuaManager.h"
 
+#include "core/log/OrvReporter.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/SceneObject.h"
@@ -145,18 +146,7 @@ void LuaManager::ReportError(const bind::ScriptError& error) {
     if (_errorSink) {
         _errorSink(error);
     } else {
-        CallErrorHook(error);
-    }
-}
-
-void LuaManager::CallErrorHook(const bind::ScriptError& error) {
-    bool found = false;
-    if (_state) {
-        bind::CallGlobal(_state->L(), "__G__TRACKBACK_ERROR__", found, std::string("LUA ERROR: "),
-                         error.message, error.stackTrace);
-    }
-    if (!found) {
-        engine::Console::LogError("LUA ERROR: " + error.message + "\n" + error.stackTrace);
+        OrvReporter::ERROR(ScriptError{error.message, error.stackTrace});
     }
 }
 

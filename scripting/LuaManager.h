@@ -5,7 +5,8 @@
 // Reset tears it down. Pause, screen-size changes and quit are forwarded to
 // the scripts' globals; every script error goes to the error sink (by default
 // the scripts' "__G__TRACKBACK_ERROR__" with "LUA ERROR: ") and the host call
-// returns normally. Main thread only.
+// returns normally. It is the application core's script host (ScriptHost)
+// and fills the LuaHost slot of the manager orders. Main thread only.
 
 #include <memory>
 #include <string>
@@ -66,10 +67,9 @@ public:
     // disposes the state and clears Instance.
     void Destroy();
 
-    // Where script errors go; the default calls the scripts' error hook.
+    // Where script errors go; by default OrvReporter::ERROR, which calls the
+    // scripts' "__G__TRACKBACK_ERROR__" with "LUA ERROR: ".
     void SetScriptErrorSink(bind::ScriptErrorSink sink) { _errorSink = std::move(sink); }
-    // The scripts' error hook with "LUA ERROR: " (the default sink).
-    void CallErrorHook(const bind::ScriptError& error);
 
     // IScriptHost, for the application core.
     bool HasLiveState() const override { return _state != nullptr; }

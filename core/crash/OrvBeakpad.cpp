@@ -12,6 +12,7 @@
 #include "core/OrvDef.h"
 #include "core/log/OrvLog.h"
 #include "core/log/OrvReporter.h"
+#include "engine/Application.h"
 #include "engine/crash/Breakpad.h"
 
 namespace orv {
@@ -47,6 +48,10 @@ void WriteAll(int fd, const char* text) {
 void OrvBeakpad::Setup() {
     if (gSetUp.exchange(true)) {
         return;  // installed at the first start only, not at restarts
+    }
+    if (engine::Application::persistentDataPath.empty()) {
+        OrvLog::Error("Beakpad", "no crash dump directory: the data directory is not set");
+        return;
     }
     const std::string directory = OrvDef::CrashPath();
     std::error_code ec;
@@ -89,6 +94,9 @@ void OrvBeakpad::CallBack(std::intptr_t, int success, const char* path) {
 std::vector<OrvBeakpad::RecordedCrash> OrvBeakpad::RecordedCrashes() {
     std::vector<RecordedCrash> crashes;
     std::vector<std::pair<fs::file_time_type, RecordedCrash>> found;
+    if (engine::Application::persistentDataPath.empty()) {
+        return crashes;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(OrvDef::CrashPath(), ec), end; !ec && it != end;
          it.increment(ec)) {

@@ -75,6 +75,10 @@ void LogFile::ClearOldLogs(const fs::path& directory, std::int64_t todayStamp) {
 
 bool LogFile::Open(std::string* error) {
     const fs::path directory = _directory();
+    if (directory.empty()) {
+        SetError(error, "no log directory (the data directory is not set)");
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(directory, ec);
     std::error_code isDirError;

@@ -18,7 +18,8 @@ class LogFile {
 public:
     static constexpr std::int64_t MAX_FILE_LENGTH = 31457280;  // 30 MiB
 
-    // `directory` is asked for the log directory each time the file opens.
+    // `directory` is asked for the log directory each time the file opens;
+    // an empty answer means there is none yet.
     explicit LogFile(std::function<std::string()> directory);
     ~LogFile();
     LogFile(const LogFile&) = delete;

@@ -39,7 +39,11 @@ struct LogState {
     AtomicCallbackList<void(const std::string&)> errorEvent;
     std::once_flag engineHooked;
 
-    LogFile file{[] { return OrvDef::LogPath(); }};
+    // Without a data directory there is no log folder (rather than one at
+    // the file system's root).
+    LogFile file{[] {
+        return engine::Application::persistentDataPath.empty() ? std::string() : OrvDef::LogPath();
+    }};
     std::mutex fileFlagLock;
     bool isLogFile = false;
     OrvLog::Handle fileHandler = 0;
@@ -125,8 +129,24 @@ void EngineLogHook(const std::string& condition, const std::string& stackTrace, 
     state.listeners.Raise(condition, stackTrace, level);
 }
 
+// The trace of an error written straight to the engine console, from the
+// console's caller on.
+std::string ConsoleCallerTrace() {
+    const auto frames = StackTrace::Capture();
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].method.starts_with("orv::engine::Console::")) {
+            first = i + 1;
+        }
+    }
+    return StackTrace::Text(frames, first);
+}
+
 void HookEngineLog() {
-    std::call_once(State().engineHooked, [] { Console::AddLogHandler(EngineLogHook); });
+    std::call_once(State().engineHooked, [] {
+        Console::SetStackTraceProvider(ConsoleCallerTrace);
+        Console::AddLogHandler(EngineLogHook);
+    });
 }
 
 void FileHandler(const std::string& condition, const std::string& stackTrace, OrvLogLevel level) {

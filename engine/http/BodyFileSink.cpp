@@ -1,6 +1,7 @@
 #include "engine/http/BodyFileSink.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,36 +104,65 @@ void BodyFileSink::WriteFile() {
     if (ec) {
         error = "cannot create the folder of " + _path + ": " + ec.message();
     } else {
-        fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Not shared: a second transfer into the same file fails instead of
+        // mixing its bytes into the first one's (hence no O_TRUNC before the
+        // lock is held).
+        fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
             error = "cannot open " + _path + ": " + std::strerror(errno);
+        } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            error = "cannot write " + _path + ": it is being written by another download";
+            ::close(fd);
+            fd = -1;
+        } else if (::ftruncate(fd, 0) != 0) {
+            error = "cannot truncate " + _path + ": " + std::strerror(errno);
         }
     }
+    bool owned = fd >= 0;
+    // Writeback is started as the file grows, so that little is left to
+    // allocate and flush when the finished file is renamed into place.
+    constexpr off_t kWritebackStep = 8 << 20;
+    off_t written = 0, flushed = 0;
     while (Piece piece = Next(0)) {
         const std::uint8_t* data = piece->data();
         std::size_t left = piece->size();
         while (error.empty() && left > 0) {
-            ssize_t written = ::write(fd, data, left);
-            if (written < 0 && errno == EINTR) {
+            ssize_t count = ::write(fd, data, left);
+            if (count < 0 && errno == EINTR) {
                 continue;
             }
-            if (written <= 0) {
+            if (count <= 0) {
                 error = "cannot write " + _path + ": " + std::strerror(errno);
                 break;
             }
-            data += written;
-            left -= static_cast<std::size_t>(written);
+            data += count;
+            left -= static_cast<std::size_t>(count);
+            written += count;
         }
+        if (error.empty() && written - flushed >= kWritebackStep) {
+            ::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
+        }
+    }
+    // Removed while still locked, so that a waiting writer never loses a
+    // file it has just created.
+    bool keep;
+    {
+        std::lock_guard lock(_mutex);
+        keep = _keep;
+    }
+    if (owned && (!keep || !error.empty())) {
+        ::unlink(_path.c_str());
     }
     if (fd >= 0 && ::close(fd) != 0 && error.empty()) {
         error = "cannot close " + _path + ": " + std::strerror(errno);
+        if (owned) {
+            ::unlink(_path.c_str());
+        }
     }
     {
         std::lock_guard lock(_mutex);
         _error = error;
-        if (!_keep || !error.empty()) {
-            ::unlink(_path.c_str());
-        }
     }
     Complete();
 }

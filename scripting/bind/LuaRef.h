@@ -4,6 +4,7 @@
 // goes. Once the state is disposed a reference is empty: it is never pushed,
 // called or released into a dead state. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +170,30 @@ struct Stack<LuaTable> {
         return LuaTable(L, index);
     }
     static std::string LuaName() { return "table"; }
+};
+
+// Script functions as framework callbacks (delegates): the callback holds a
+// reference to the function, calls it protected and does nothing once the
+// state is gone; a non-void result that is missing or of the wrong type
+// reads as R{}. nil gives an empty callback. Framework callbacks are not
+// pushed into Lua.
+template <class R, class... A>
+struct Stack<std::function<R(A...)>> {
+    static bool Is(lua_State* L, int index) { return Stack<LuaFunction>::Is(L, index); }
+    static std::function<R(A...)> Get(lua_State* L, int index) {
+        LuaFunction f = Stack<LuaFunction>::Get(L, index);
+        if (!f) {
+            return {};
+        }
+        return [f = std::move(f)](A... args) -> R {
+            if constexpr (std::is_void_v<R>) {
+                f.Call(args...);
+            } else {
+                return f.template Invoke<R>(args...).value_or(R{});
+            }
+        };
+    }
+    static std::string LuaName() { return "function"; }
 };
 
 }  // namespace orv::bind

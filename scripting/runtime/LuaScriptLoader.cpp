@@ -1,12 +1,11 @@
 #include "scripting/runtime/LuaScriptLoader.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "core/OrvDef.h"
 #include "core/log/OrvLog.h"
+#include "engine/package/FileRead.h"
 #include "platform/ApkUtils.h"
-#include "res/FileUtils.h"
+#include "res/ResModule.h"
 #include "scripting/bind/StateCore.h"
 
 namespace orv {
@@ -58,20 +57,18 @@ void LuaScriptLoader::AddSearchPath(std::string_view directory) {
     }
 }
 
-// The resource index's lookup for scripts: a file under the data resource
-// root shadows the package, where the reader resolves script paths itself.
 std::optional<LuaScriptLoader::Found> LuaScriptLoader::Search(std::string_view name) const {
     name = WithoutLuaExtension(name);
     for (const std::string& pattern : _patterns) {
         std::string candidate = pattern;
         candidate.replace(candidate.find('?'), 1, name);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(OrvDef::DataResPathNoFileProtocol() + candidate,
-                                             error)) {
-            return Found{candidate, true};
-        }
-        if (ApkUtils::IsFileExist(candidate, true)) {
-            return Found{candidate, false};
+        if (std::optional<ResInfo> info = ResModule::GetResInfo(candidate, false, true)) {
+            if (info->PathType == PathType::InData) {
+                return Found{candidate, info->Url, true};
+            }
+            if (info->PathType == PathType::InApp) {
+                return Found{candidate, info->Url, false};
+            }
         }
     }
     OrvLog::Error("LuaFileUtils", "Can't find lua file [{0}].", std::string(name));
@@ -85,7 +82,7 @@ std::optional<LuaScriptLoader::Script> LuaScriptLoader::LoadScript(std::string_v
     }
     Script script{found->path, {}};
     if (found->inData) {
-        script.bytes = FileUtils::ReadResBytesInData(found->path).value_or(engine::Bytes());
+        script.bytes = engine::ReadWholeFile(found->location).value_or(engine::Bytes());
     } else {
         script.bytes = ApkUtils::GetFileContent(found->path, true);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Resolves script module names to resource files: each search pattern ("src/?.lua")
-// in order, the data directory shadowing the package. It also serves the
+// Resolves script module names to resource files through the resource index:
+// each search pattern ("src/?.lua") in order, the data directory shadowing
+// the package. It also serves the
 // state's `require` (installed as the Lua file searcher) and DoFile.
 // Main thread only.
 
@@ -44,7 +45,8 @@ public:
 
 private:
     struct Found {
-        std::string path;
+        std::string path;      // the candidate ("src/main.lua")
+        std::string location;  // where the resource index found it
         bool inData;
     };
     std::optional<Found> Search(std::string_view name) const;

@@ -92,6 +92,15 @@ TEST_F(LogFileTest, EntriesCarryTimeAndTheStackTraceFromWarningsUp) {
               "[T] -- careful\nat somewhere\n\n");
 }
 
+TEST_F(LogFileTest, EngineErrorsWithoutATraceGetTheirCallersTrace) {
+    OrvLog::SetIsLogFile(true);
+    engine::Console::LogError("engine broke");
+    const std::string file = ReadFile(OrvLog::LogFullPath());
+    EXPECT_THAT(file, MatchesRegex("\\[[0-9:.]{13}\\] -- engine broke\n"
+                                   "[^\n]*EngineErrorsWithoutATraceGetTheirCallersTrace[^\n]*"
+                                   "LogFileTest.cpp:[0-9]+\\)\n(.*\n)*\n"));
+}
+
 TEST_F(LogFileTest, LinesFromManyThreadsArriveWhole) {
     OrvLog::SetIsLogFile(true);
     constexpr int kThreads = 8;
@@ -157,19 +166,27 @@ TEST_F(LogFileTest, AWriteThatFailsOnAnOversizedFileStartsAFreshOne) {
     EXPECT_THAT(ReadFile(path), HasSubstr("after"));
 }
 
-TEST_F(LogFileTest, ALogDirectoryThatCannotBeCreatedGivesOneClearLine) {
+TEST_F(LogFileTest, WithoutAUsableLogDirectoryThereIsOneClearLineAndNoFile) {
     dir.Write("blocked", "a file where the data directory should be");
-    engine::Application::persistentDataPath = (dir.Path() / "blocked").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir.Path() / "blocked").string(),
+         "cannot create the log directory [^\n]*blocked/Logs[^\n]*"},
+        {"", "no log directory \\(the data directory is not set\\)"},
+    };
     OrvLog::SetIsLogFile(true);
-
-    ::testing::internal::CaptureStdout();
-    OrvLog::Warning("Core", "one");
-    OrvLog::Warning("Core", "two");
-    const std::string out = ::testing::internal::GetCapturedStdout();
-
-    EXPECT_THAT(out, MatchesRegex("\\[OrvLog\\]LogFileError: cannot create the log directory "
-                                  "[^\n]*blocked/Logs[^\n]*\n"));
-    EXPECT_TRUE(OrvLog::LogFullPath().empty());
+    for (const auto& [dataPath, error] : cases) {
+        engine::Application::persistentDataPath = dataPath;
+        OrvLog::DropLogFile();
+        ::testing::internal::CaptureStdout();
+        OrvLog::Warning("Core", "one");
+        OrvLog::Warning("Core", "two");
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_THAT(out, MatchesRegex("\\[OrvLog\\]LogFileError: " + error + "\n")) << dataPath;
+        EXPECT_TRUE(OrvLog::LogFullPath().empty());
+        // A line that gets through again re-arms the message.
+        engine::Application::persistentDataPath = dir.Str();
+        OrvLog::Warning("Core", "fine");
+    }
 }
 
 }  // namespace orv::test

@@ -403,3 +403,30 @@ TEST(HttpClient, AnUntrustedCertificateIsRefused) {
     EXPECT_EQ(outcome.state, WebRequestState::Error);
     EXPECT_NE(request.ErrorText().find("certificate"), std::string::npos) << request.ErrorText();
 }
+
+TEST(HttpClient, TwoTransfersIntoOneFileDoNotMix) {
+    HttpTestServer server;
+    server.Route("/stall", Pattern(64 * 1024), Fault::Stall);
+    server.Route("/ok", "second");
+    orv::test::TempDir dir;
+    auto file = dir / "shared.tmp";
+
+    WebRequest first(server.Url("/stall"));
+    first.SetDownloadFile(file.string());
+    Outcome firstOutcome;
+    Watch(first, firstOutcome);
+    first.Send();
+    ASSERT_TRUE(orv::test::PumpUntil(
+        [&] { return first.Downloaded() > 0 && std::filesystem::exists(file); }));
+
+    WebRequest second(server.Url("/ok"));
+    second.SetDownloadFile(file.string());
+    Outcome secondOutcome = Fetch(second);
+    ASSERT_TRUE(secondOutcome.response);
+    EXPECT_NE(secondOutcome.response->FileError(), "");
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    first.Abort();
+    ASSERT_TRUE(orv::test::PumpUntil([&] { return firstOutcome.finishedCalls > 0; }));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}

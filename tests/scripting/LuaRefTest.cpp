@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,29 @@ TEST(LuaRefTest, TableMethodsFollowMetatablesAndSkipMissingOnes) {
     EXPECT_FALSE(obj.CallMethod("update"));
     ASSERT_EQ(lua.errors.size(), 1u);
     EXPECT_EQ(lua.errors[0].message, "test:1: strict");
+}
+
+TEST(LuaRefTest, ScriptFunctionsBecomeFrameworkCallbacks) {
+    test::LuaTestState lua;
+    std::function<void(const std::string&, int)> onEvent;
+    std::function<int(int)> transform;
+    lua.state.Bindings()
+        .StaticClass("Events", "Test events.")
+        .Static(
+            "On", [&](std::function<void(const std::string&, int)> f) { onEvent = std::move(f); },
+            "Sets the handler.")
+        .Static(
+            "Transform", [&](std::function<int(int)> f) { transform = std::move(f); },
+            "Sets the transform.");
+    lua.Run("Events.On(function(name, n) got = name .. n end) "
+            "Events.Transform(function(n) return n * 3 end)");
+    onEvent("hit", 2);
+    EXPECT_EQ(lua.Eval("got"), "hit2");
+    EXPECT_EQ(transform(5), 15);
+    lua.Run("Events.On(nil)");
+    EXPECT_FALSE(onEvent);
+    lua.state.Dispose();
+    EXPECT_EQ(transform(5), 0);  // the state is gone: nothing runs
 }
 
 }  // namespace

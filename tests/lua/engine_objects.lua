@@ -1,0 +1,35 @@
+-- Engine objects and framework classes from scripts.
+local t = require("orvtest")
+
+t.case("scene objects, components and identity", function()
+  local o = SceneObject.New("hero")
+  t.eq(o.name, "hero")
+  t.ok(o.activeSelf)
+  local e = o:AddComponent(LuaBehaviourEvent)
+  t.ok(e.sceneObject == o, "the component's object is the same userdata")
+  t.ok(o:GetComponent("LuaBehaviourEvent") == e, "by type name")
+  t.ok(o:GetComponent(LuaBehaviourEvent) == e, "by class table")
+  o.transform.localPosition = {x = 1, y = 2, z = 3}
+  t.eq(o.transform.localPosition.y, 2)
+  t.raises(function() return o.nothing end, "SceneObject has no member 'nothing'")
+  t.raises(function() o:SetActive("yes") end, "boolean expected, got string")
+  Object.DestroyImmediate(o)
+  t.ok(Object.IsNull(o), "a destroyed object reads as null")
+  t.raises(function() o:SetActive(true) end, "attempt to call 'SetActive' of a destroyed SceneObject")
+end)
+
+t.case("a named wait calls its function once", function(done)
+  local calls = 0
+  OrvCo.WaitForFrame(1, function() calls = calls + 1 end, "lua-test-wait")
+  t.frames(3, function()
+    t.eq(calls, 1)
+    t.ok(not OrvCo.IsWaitCoroutine("lua-test-wait"))
+    done()
+  end)
+end)
+
+t.case("json and lpeg are there", function()
+  local cjson = require("cjson")
+  t.eq(cjson.decode('{"n":5}').n, 5)
+  t.eq(require("lpeg").match(require("lpeg").R("09")^1, "123x"), 4)
+end)
