@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "engine/Player.h"
+#include "engine/net/NetworkStream.h"
+#include "engine/net/TcpClient.h"
 #include "net/FrameEncoder.h"
 #include "net/SocketConnection.h"
 #include "tests/support/GameServer.h"
@@ -157,7 +159,45 @@ void ConnectionRead(benchmark::State& state) {
         static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate);
 }
 
+// The socket layer alone: asynchronous reads on the I/O thread that only
+// count bytes, so the cost of the connection's threads shows apart.
+void SocketLayerRead(benchmark::State& state) {
+    using namespace orv::engine;
+    std::size_t frames = 0;
+    GameServer server;
+    Blaster blaster(server, Batch(static_cast<std::size_t>(state.range(0)), kBatchBytes, frames));
+    NetError error;
+    auto client = std::make_shared<TcpClient>(AddressFamily::InterNetwork, error);
+    client->SetReceiveBufferSize(SocketConnection::ReceiveBufferSize);
+    auto connect = client->BeginConnect({AddressFamily::InterNetwork, "127.0.0.1"}, server.Port(),
+                                        nullptr, error);
+    connect->WaitOne(std::chrono::seconds(10));
+    auto stream = client->GetStream(error);
+    server.WaitForConnections(1);
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    std::atomic<std::size_t> total{0};
+    std::function<void()> issue = [&] {
+        stream->BeginRead(buffer.data(), buffer.size(), [&](const NetError& e, std::size_t n) {
+            if (!e && n > 0) {
+                total += n;
+                issue();
+            }
+        });
+    };
+    issue();
+    std::size_t expected = 0;
+    for (auto _ : state) {
+        blaster.Request();
+        expected += blaster.BatchSize();
+        while (total < expected) {
+        }
+    }
+    client->Close();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * blaster.BatchSize()));
+}
+
 BENCHMARK(RawRead)->Arg(64)->Arg(4096)->UseRealTime();
+BENCHMARK(SocketLayerRead)->Arg(4096)->UseRealTime();
 BENCHMARK(ConnectionRead)->Arg(64)->Arg(4096)->UseRealTime();
 
 // A server that only reads and counts.

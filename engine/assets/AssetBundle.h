@@ -70,6 +70,11 @@ public:
     // Resources::UnloadUnusedAssets or Resources::UnloadAsset).
     void Unload(bool unloadAllObjects);
 
+private:
+    friend class AssetBundleCreateRequest;
+    friend class AssetBundleRequest;
+    friend class Resources;
+
     // Parsed file contents; made on any thread. Internal to the engine.
     struct Contents {
         std::string location;
@@ -97,7 +102,6 @@ public:
     // Forgets a loaded asset (Resources::UnloadAsset); true when it was ours.
     bool Forget(Object* asset);
 
-private:
     static std::vector<std::shared_ptr<AssetBundle>>& OpenBundles();
     std::vector<std::shared_ptr<const AssetDecoderEntry>> _decoders;  // per entry, may be null
 

@@ -14,6 +14,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindFileUtils(registry);
     BindBinaryUtils(registry);
     BindDownloadStatus(registry);
+    BindSocketConnection(registry);
 }
 
 }  // namespace orv

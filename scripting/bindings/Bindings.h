@@ -17,6 +17,7 @@ void BindOrvDef(bind::Registry& registry);
 void BindFileUtils(bind::Registry& registry);
 void BindBinaryUtils(bind::Registry& registry);
 void BindDownloadStatus(bind::Registry& registry);
+void BindSocketConnection(bind::Registry& registry);
 
 // All of the above, in order.
 void RegisterBindings(bind::Registry& registry);

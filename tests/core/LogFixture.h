@@ -1,7 +1,6 @@
 #pragma once
-// A fresh data directory for each logging test, a recording of the engine
-// console, and a stand-in for the Lua host's reporter hooks. Everything the
-// facade keeps class-wide is put back when the fixture goes.
+// A fresh data directory for each logging test and a stand-in for the Lua host's reporter hooks.
+// Everything the facade keeps class-wide is put back when the fixture goes.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/MainThread.h"
+#include "tests/support/ConsoleCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace orv::test {
@@ -29,33 +29,6 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-struct ConsoleLine {
-    engine::LogType type;
-    std::string condition;
-    std::string stackTrace;
-};
-
-class ConsoleRecorder {
-public:
-    ConsoleRecorder() {
-        _handle = engine::Console::AddLogHandler(
-            [this](const std::string& condition, const std::string& stack, engine::LogType type) {
-                std::lock_guard lock(_mutex);
-                _lines.push_back({type, condition, stack});
-            });
-    }
-    ~ConsoleRecorder() { engine::Console::RemoveLogHandler(_handle); }
-    std::vector<ConsoleLine> Lines() const {
-        std::lock_guard lock(_mutex);
-        return _lines;
-    }
-
-private:
-    int _handle = 0;
-    mutable std::mutex _mutex;
-    std::vector<ConsoleLine> _lines;
-};
 
 // A script host with a live state that records what the reporter asks of
 // the scripts.

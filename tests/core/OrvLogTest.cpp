@@ -33,7 +33,7 @@ const char* const kTime = "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\.[0-9][0-9][0-9][0-
 using OrvLogTest = LogTest;
 
 TEST_F(OrvLogTest, LinesBelowWarningAreDiscardedAndTheRestCarryTimeAndTag) {
-    ConsoleRecorder console;
+    ConsoleCapture console;
     OrvLog::Trace("Core", "trace");
     OrvLog::Debug("Core", "debug {0}", 1);
     OrvLog::Info("Core", "info");
@@ -44,16 +44,15 @@ TEST_F(OrvLogTest, LinesBelowWarningAreDiscardedAndTheRestCarryTimeAndTag) {
     auto lines = console.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].type, LogType::Warning);
-    EXPECT_THAT(lines[0].condition,
+    EXPECT_THAT(lines[0].text,
                 MatchesRegex(std::string(kTime) + ": \\[ResModule\\]: missing x.bytes of 2"));
-    EXPECT_THAT(lines[1].condition,
-                MatchesRegex(std::string(kTime) + ": \\[NSLua\\]: plain \\{0\\}"));
+    EXPECT_THAT(lines[1].text, MatchesRegex(std::string(kTime) + ": \\[NSLua\\]: plain \\{0\\}"));
 }
 
 TEST_F(OrvLogTest, AnErrorReachesConsoleStdoutEventHookAndFile) {
     OrvLog::SetIsLogFile(true);
     FakeScriptHost host;
-    ConsoleRecorder console;
+    ConsoleCapture console;
     std::vector<std::string> events;
     auto eventHandle = OrvLog::AddLogErrorEvent([&](const std::string& m) { events.push_back(m); });
 
@@ -72,8 +71,8 @@ TEST_F(OrvLogTest, AnErrorReachesConsoleStdoutEventHookAndFile) {
     auto lines = console.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].type, LogType::Error);
-    EXPECT_THAT(lines[0].condition, MatchesRegex(std::string(kTime) + ": \\[Core\\]: .*"));
-    EXPECT_EQ(lines[0].condition.substr(lines[0].condition.find("[ERROR]")), out);
+    EXPECT_THAT(lines[0].text, MatchesRegex(std::string(kTime) + ": \\[Core\\]: .*"));
+    EXPECT_EQ(lines[0].text.substr(lines[0].text.find("[ERROR]")), out);
     EXPECT_THAT(lines[0].stackTrace,
                 StartsWith("orv::test::(anonymous namespace)::LogAnErrorFromHere"));
 
@@ -84,12 +83,12 @@ TEST_F(OrvLogTest, AnErrorReachesConsoleStdoutEventHookAndFile) {
     EXPECT_EQ(calls[0].name, "__G__TRACKBACK_ERROR__");
     ASSERT_EQ(calls[0].args.size(), 3u);
     EXPECT_EQ(calls[0].args[0], "HOST ERROR: ");
-    EXPECT_EQ(calls[0].args[1], lines[0].condition);
+    EXPECT_EQ(calls[0].args[1], lines[0].text);
     EXPECT_EQ(calls[0].args[2], "stack traceback:\n" + lines[0].stackTrace);
 
     const std::string file = ReadFile(OrvLog::LogFullPath());
     EXPECT_THAT(file, MatchesRegex("\\[" + std::string(kTime) + "\\] -- [^\n]*\\[ERROR\\].*"));
-    EXPECT_THAT(file, HasSubstr(lines[0].condition + "\n" + lines[0].stackTrace + "\n\n"));
+    EXPECT_THAT(file, HasSubstr(lines[0].text + "\n" + lines[0].stackTrace + "\n\n"));
 }
 
 TEST_F(OrvLogTest, TheStackIndexIsClampedAndSourceLocationStandsInForFramesWithoutFiles) {
@@ -116,8 +115,12 @@ TEST_F(OrvLogTest, LogExceptionNamesTheInnerException) {
         OrvLog::LogException("Core", e);
     }
     OrvLog::LogException("Core", std::runtime_error("alone"));
-    ::testing::internal::GetCapturedStdout();
+    const int line = __LINE__ - 1;
+    const std::string out = ::testing::internal::GetCapturedStdout();
     OrvLog::RemoveLogErrorEvent(handle);
+    // The frame named is the catch site, the caller of LogException.
+    EXPECT_THAT(out, HasSubstr("[ERROR]Exception: alone , \n\n" + std::string(__FILE__) + ":" +
+                               std::to_string(line) + "\t"));
     EXPECT_EQ(events,
               (std::vector<std::string>{"Exception: save failed InnerException: disk gone , ",
                                         "Exception: alone , "}));
@@ -160,7 +163,7 @@ TEST_F(OrvLogTest, TheReporterSkipsWithoutStateAndAFailingHookDoesNotLoop) {
 }
 
 TEST_F(OrvLogTest, ListenersAddedAndRemovedFromManyThreadsAtOnce) {
-    ConsoleRecorder console;
+    ConsoleCapture console;
     std::atomic<int> calls{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {

@@ -79,6 +79,7 @@ TEST(SocketConnectionComponent, DestroyingItsObjectEndsTheConnectionsThreads) {
         recorder.Attach(*sc);
         sc->Connect(server.Host(), server.Port());
         ASSERT_TRUE(FramesUntil(player, [&] { return recorder.Has("Connected"); }));
+        ASSERT_TRUE(server.WaitForConnections(1));
         EXPECT_GE(ThreadCount(), threads + 2);
         engine::Object::Destroy(sc->GetSceneObject());
         player.Frame(1.0f / 60.0f);

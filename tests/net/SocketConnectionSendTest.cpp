@@ -132,6 +132,7 @@ TEST(SocketConnectionDispose, WhileTheSendThreadIsBlockedInAWrite) {
     FrameStepper frames;
     connection->Connect(server.Host(), server.Port());
     ASSERT_TRUE(frames.Until(*connection, [&] { return recorder.Has("Connected"); }));
+    ASSERT_TRUE(server.WaitForConnections(1));
     server.StopReading();
     connection->Send(1, 1, Pattern(8 * 1024 * 1024, 3));
     // The write is under way (and stuck) once some of it has reached the
@@ -148,6 +149,7 @@ TEST(SocketConnectionDispose, WhileConnectedToAPeerThatStalls) {
     FrameStepper frames;
     connection->Connect(server.Host(), server.Port());
     ASSERT_TRUE(frames.Until(*connection, [&] { return recorder.Has("Connected"); }));
+    ASSERT_TRUE(server.WaitForConnections(1));
     // Half a frame from the server, then silence.
     ByteArray half = GameServer::Frame(1, 1, 1, ByteArray(100, 1));
     half.resize(50);

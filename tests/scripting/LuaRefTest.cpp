@@ -156,8 +156,9 @@ TEST(LuaRefTest, ScriptFunctionsBecomeFrameworkCallbacks) {
         .Static(
             "Transform", [&](std::function<int(int)> f) { transform = std::move(f); },
             "Sets the transform.");
-    lua.Run("Events.On(function(name, n) got = name .. n end) "
-            "Events.Transform(function(n) return n * 3 end)");
+    lua.Run(
+        "Events.On(function(name, n) got = name .. n end) "
+        "Events.Transform(function(n) return n * 3 end)");
     onEvent("hit", 2);
     EXPECT_EQ(lua.Eval("got"), "hit2");
     EXPECT_EQ(transform(5), 15);

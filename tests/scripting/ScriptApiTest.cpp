@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/OrvDef.h"
 #include "core/app/OrvScheduler.h"
@@ -14,6 +16,7 @@
 #include "scripting/bindings/Bindings.h"
 #include "scripting/events/LuaAnimationEvent.h"
 #include "tests/scripting/LuaTestState.h"
+#include "tests/support/GameServer.h"
 #include "tests/support/PackageBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -113,6 +116,40 @@ TEST_F(ScriptApiTest, FilesAndConstantsFromScripts) {
     std::filesystem::create_directories(dir / "data" / "blocked");
     std::string error = lua->ErrorOf("BinaryUtils.WriteFile('blocked', 'x')");
     EXPECT_NE(error.find("BinaryUtils.WriteFile: "), std::string::npos) << error;
+}
+
+TEST_F(ScriptApiTest, SocketConnectionDrivenFromAScript) {
+    test::GameServer server({.echo = true});
+    lua_State* L = lua->state.L();
+    lua_pushstring(L, server.Host().c_str());
+    lua_setglobal(L, "host");
+    lua_pushnumber(L, server.Port());
+    lua_setglobal(L, "port");
+    lua->Run(R"(
+        log = {}
+        sc = SocketConnection.Create()
+        sc.OnSocketConnected = function(c)
+          log[#log + 1] = "connected"
+          c:Send(42, c:NextSequence(), "hi\0there")
+        end
+        sc.OnSocketMessage = function(c, id, seqf, seqb, body)
+          log[#log + 1] = "message " .. id .. " " .. seqf .. " " .. #body
+          echoed = body
+          c:Dispose()
+        end
+        sc.OnSocketError = function(c, text) log[#log + 1] = "error " .. text end
+        sc:Connect(host, port)
+    )");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lua->Eval("echoed ~= nil") != "true" && std::chrono::steady_clock::now() < end) {
+        player.Frame(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(lua->Eval("table.concat(log, ';')"), "connected;message 42 1 8");
+    EXPECT_EQ(lua->Eval("echoed == 'hi\\0there'"), "true");
+    player.Frame(1.0f / 60.0f);
+    EXPECT_EQ(lua->Eval("Object.IsNull(sc)"), "true");
+    EXPECT_TRUE(lua->errors.empty());
 }
 
 }  // namespace

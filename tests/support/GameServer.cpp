@@ -295,12 +295,10 @@ int GameServer::OpenConnectionCount() const {
 }
 
 bool GameServer::WaitForPeerClose(Clock::duration timeout) {
-    auto connection = Latest();
-    if (!connection) {
-        return false;
-    }
     std::unique_lock lock(_mutex);
-    return _changed.wait_for(lock, timeout, [&] { return connection->peerClosed; });
+    // The client may see its connect complete before the accept is counted.
+    return _changed.wait_for(
+        lock, timeout, [&] { return !_connections.empty() && _connections.back()->peerClosed; });
 }
 
 std::vector<ClientFrame> GameServer::Received() const {

@@ -69,7 +69,8 @@ public:
     int ConnectionCount() const;
     // Connections whose peer has not closed yet.
     int OpenConnectionCount() const;
-    // Waits until the peer of the latest connection has closed it.
+    // Waits until there is a connection and the peer of the latest one has
+    // closed it.
     bool WaitForPeerClose(Clock::duration timeout = DefaultWait);
 
     // Frames received on every connection, in order.
@@ -79,9 +80,12 @@ public:
     bool WaitForFrames(std::size_t n, Clock::duration timeout = DefaultWait);
     bool WaitForBytes(std::size_t n, Clock::duration timeout = DefaultWait);
 
-    // Writes to the latest connection. SendSplit writes `chunk` bytes at a
-    // time, waiting after each write until the client's side has taken it
-    // off the wire, so the client sees the pieces as separate reads.
+    // Writes to the latest connection (false when there is none yet: a
+    // client sees its connect complete before the server counts the accept,
+    // so wait for the connection first). SendSplit writes `chunk` bytes at a
+    // time with a short pause after each, so the client mostly sees the
+    // pieces as separate reads (the decoder tests cut at every byte for
+    // certain).
     bool Send(const ByteArray& bytes);
     bool SendSplit(const ByteArray& bytes, std::size_t chunk);
 
