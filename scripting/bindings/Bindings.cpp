@@ -14,6 +14,12 @@ void RegisterBindings(bind::Registry& registry) {
     BindFileUtils(registry);
     BindBinaryUtils(registry);
     BindDownloadStatus(registry);
+    BindTexture2D(registry);
+    BindCamera(registry);
+    BindOrvSDK(registry);
+    BindOrvUtils(registry);
+    BindCaptureUtils(registry);
+    BindOrvNotification(registry);
     BindSocketConnection(registry);
 }
 

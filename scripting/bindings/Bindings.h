@@ -17,6 +17,12 @@ void BindOrvDef(bind::Registry& registry);
 void BindFileUtils(bind::Registry& registry);
 void BindBinaryUtils(bind::Registry& registry);
 void BindDownloadStatus(bind::Registry& registry);
+void BindTexture2D(bind::Registry& registry);
+void BindCamera(bind::Registry& registry);
+void BindOrvSDK(bind::Registry& registry);
+void BindOrvUtils(bind::Registry& registry);
+void BindCaptureUtils(bind::Registry& registry);
+void BindOrvNotification(bind::Registry& registry);
 void BindSocketConnection(bind::Registry& registry);
 
 // All of the above, in order.
