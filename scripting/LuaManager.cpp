@@ -104,7 +104,9 @@ void LuaManager::DetachProfiler() {
         return;
     }
     _profiler.CallMethod("stop");
+    bind::LuaTable profiler = std::move(_profiler);
     _profiler.Reset();
+    profiler.CallMethod("clear");  // the samples go with the attachment
 }
 
 // No script functions are bound to framework delegates yet, so there is no

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "scripting/LuaLooper.h"
+#include "scripting/runtime/FrameworkScripts.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/PackageBuilder.h"
 #include "tests/support/TempDir.h"
@@ -24,20 +24,14 @@ using test::PackageBuilder;
 using test::PackageInstall;
 using test::PackageKind;
 
-std::string ReadLuaFile(const std::string& name) {
-    std::ifstream in(std::string(ORV_LUA_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A directory package with the framework's Lua files, a data directory, a
 // player and the host on an object of the scene.
 class LuaManagerTest : public ::testing::Test {
 protected:
     LuaManagerTest() {
-        package.AddResource("src/orv/base.lua", ReadLuaFile("orv/base.lua"))
-            .AddResource("src/orv/profiler.lua", ReadLuaFile("orv/profiler.lua"));
+        for (const FrameworkScript& script : FrameworkScripts()) {
+            package.AddResource(std::string("src/") + script.path, script.text);
+        }
     }
     ~LuaManagerTest() override {
         player.reset();

@@ -18,6 +18,7 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "scripting/LuaManager.h"
+#include "scripting/runtime/FrameworkScripts.h"
 #include "tests/support/PackageBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -49,11 +50,8 @@ class LuaScripts : public ::testing::TestWithParam<std::string> {};
 TEST_P(LuaScripts, Pass) {
     test::TempDir dir;
     test::PackageBuilder package;
-    for (const auto& entry : fs::recursive_directory_iterator(ORV_LUA_DIR)) {
-        if (entry.is_regular_file()) {
-            package.AddResource("src/" + fs::relative(entry.path(), ORV_LUA_DIR).string(),
-                                ReadText(entry.path()));
-        }
+    for (const FrameworkScript& script : FrameworkScripts()) {
+        package.AddResource(std::string("src/") + script.path, script.text);
     }
     package.AddResource("src/orvtest.lua",
                         ReadText(fs::path(ORV_LUA_TESTS_DIR) / "support" / "orvtest.lua"));
