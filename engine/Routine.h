@@ -28,6 +28,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace orv::engine {
@@ -134,6 +135,21 @@ struct NextFixedStep {
 };
 
 struct WaitUntil {
+    // GCC 12 destroys temporaries written inside a co_await expression twice:
+    // an aggregate awaiter, and a lambda temporary passed to the awaiter. So
+    // the awaiter has a constructor, and a condition whose destruction does
+    // something (a lambda capturing a shared_ptr, a string, ...) must be
+    // named first:
+    //     auto ready = [state] { return state->done; };
+    //     co_await WaitUntil(ready);
+    // Temporaries that are trivially destroyed ([this], [&], plain values)
+    // may be written in place.
+    template <class F>
+    requires std::is_invocable_r_v<bool, F&> &&
+        (std::is_lvalue_reference_v<F> ||
+         std::is_trivially_destructible_v<std::remove_cvref_t<F>>)explicit WaitUntil(F&& condition)
+        : predicate(std::forward<F>(condition)) {}
+
     std::function<bool()> predicate;
     bool await_ready() const { return !predicate || predicate(); }
     void await_suspend(Routine::Handle awaiting) noexcept;

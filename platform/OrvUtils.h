@@ -143,6 +143,8 @@ public:
     static engine::Vector3 SmoothDamp3(const engine::Vector3& current,
                                        const engine::Vector3& target,
                                        engine::Vector3& currentVelocity, float smoothTime);
+    // The colour of the light on the object; nothing without one.
+    static void SetLightColor(engine::SceneObject* lightGO, float r, float g, float b, float a);
     static std::vector<engine::Color> CreateColorList(int capacity);
     static std::vector<engine::Vector2> CreateVector2List(int capacity);
 };

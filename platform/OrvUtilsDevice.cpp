@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/native/DeviceServices.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
 #include "platform/OrvSDK.h"
 #include "platform/OrvUtils.h"
@@ -120,6 +121,12 @@ float OrvUtils::SmoothDamp1(float current, float target, float& currentVelocity,
 engine::Vector3 OrvUtils::SmoothDamp3(const engine::Vector3& current, const engine::Vector3& target,
                                       engine::Vector3& currentVelocity, float smoothTime) {
     return engine::Vector3::SmoothDamp(current, target, currentVelocity, smoothTime);
+}
+
+void OrvUtils::SetLightColor(engine::SceneObject* lightGO, float r, float g, float b, float a) {
+    if (engine::Light* light = lightGO ? lightGO->GetComponent<engine::Light>() : nullptr) {
+        light->color = engine::Color(r, g, b, a);
+    }
 }
 
 std::vector<engine::Color> OrvUtils::CreateColorList(int capacity) {

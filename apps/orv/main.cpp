@@ -1,7 +1,7 @@
 // orv: run a game package, build one, or look inside one.
 //
 //   orv run --package P --data D [--frames N] [--platform NAME]
-//   orv pack SRC OUT
+//   orv pack SRC OUT [--dir] [--platform NAME] [--web BUNDLE]... [--cdn DIR]
 //   orv inspect FILE
 
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "apps/orv/RunCommand.h"
+#include "apps/orv/pack/Inspect.h"
+#include "apps/orv/pack/Pack.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ void PrintUsage() {
     std::fprintf(stderr,
                  "usage:\n"
                  "  orv run --package P --data D [--frames N] [--platform NAME]\n"
-                 "  orv pack SRC OUT\n"
+                 "  orv pack SRC OUT [--dir] [--platform NAME] [--web BUNDLE]... [--cdn DIR]\n"
                  "  orv inspect FILE\n");
 }
 
@@ -33,6 +35,16 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (command == "run") {
         return orv::RunCommand(args);
+    }
+    if (command == "pack") {
+        return orv::PackCommandLine(args);
+    }
+    if (command == "inspect") {
+        if (args.size() != 1) {
+            PrintUsage();
+            return 2;
+        }
+        return orv::InspectCommand(args[0]);
     }
     PrintUsage();
     return 2;

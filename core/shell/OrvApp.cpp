@@ -3,6 +3,8 @@
 #include "core/OrvDef.h"
 #include "core/app/Managers.h"
 #include "core/app/ScriptHost.h"
+#include "core/crash/OrvBeakpad.h"
+#include "core/log/OrvLog.h"
 #include "core/shell/OrvCore.h"
 #include "core/waits/OrvCo.h"
 #include "engine/Application.h"
@@ -39,10 +41,12 @@ void OrvApp::Start() {
     ShowFps = false;
     ShowFpsObject(false);
     OrvDef::InitResSetting();
+    OrvLog::SetIsLogFile(true);
     StartApp();
 }
 
 void OrvApp::StartApp() {
+    OrvBeakpad::Setup();  // once: a restart does not install it again
     Reset();
     Run();
     StartLua();

@@ -240,6 +240,7 @@ void BindOrvUtils(bind::Registry& registry) {
         .Static("FindWithTag", &U::FindWithTag, "The first object with a tag.")
         .Static("SetTransformParent", &U::SetTransformParent, "Re-parents at scale one.")
         .Static("CreateCamera", &U::CreateCamera, "A new object with a camera.")
+        .Static("SetLightColor", &U::SetLightColor, "The colour of an object's light.")
         .Static(
             "SmoothDamp1",
             [](float current, float target, float velocity, float smoothTime) {

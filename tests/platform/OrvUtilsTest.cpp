@@ -8,6 +8,7 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/native/DeviceServices.h"
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "platform/OrvUtils.h"
 
@@ -175,6 +176,12 @@ TEST(OrvUtils, ObjectPathsAndSearches) {
     EXPECT_EQ((std::vector<std::string>{"__G__BIGDATA_RECORD__", "BuyButton/Panel/Shop", "click",
                                         "buy", "7"}),
               host.calls[0]);
+
+    auto* light = button->AddComponent<engine::Light>();
+    OrvUtils::SetLightColor(button, 0.5f, 0.25f, 1.0f, 1.0f);
+    OrvUtils::SetLightColor(root, 0.0f, 0.0f, 0.0f, 0.0f);
+    OrvUtils::SetLightColor(nullptr, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(engine::Color(0.5f, 0.25f, 1.0f, 1.0f), light->color);
 
     OrvUtils::SetTransformParent(button->GetTransform(), root->GetTransform());
     EXPECT_EQ(root->GetTransform(), button->GetTransform()->Parent());

@@ -5,6 +5,7 @@
 #include "core/shell/OrvCore.h"
 #include "core/app/OrvScheduler.h"
 #include "engine/SceneObject.h"
+#include "res/ResModule.h"
 #include "engine/Transform.h"
 #include "platform/OrvNotification.h"
 #include "platform/OrvSDK.h"
@@ -36,6 +37,7 @@ void FirstScene::Build() {
     auto* orvApp = app->AddComponent<OrvApp>();
     app->AddComponent<OrvCore>();
     app->AddComponent<OrvScheduler>();
+    app->AddComponent<ResModule>();
     app->AddComponent<OrvSDK>();
     app->AddComponent<OrvNotification>();
 

@@ -1,0 +1,16 @@
+#pragma once
+// A light: its colour and intensity, which lighting code and scripts set.
+
+#include "engine/Behaviour.h"
+#include "engine/math/Color.h"
+
+namespace orv::engine {
+
+class Light : public Behaviour {
+    ORV_TYPE(Light, Behaviour)
+public:
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    float intensity = 1.0f;
+};
+
+}  // namespace orv::engine

@@ -1,0 +1,4 @@
+-- The minimal package's entry point.
+function main()
+    print("minimal: main")
+end
