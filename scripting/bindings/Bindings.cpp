@@ -21,6 +21,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindCaptureUtils(registry);
     BindOrvNotification(registry);
     BindSocketConnection(registry);
+    BindHttpRequest(registry);
+    BindHttpResponse(registry);
+    BindApplication(registry);
 }
 
 }  // namespace orv

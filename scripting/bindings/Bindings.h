@@ -24,6 +24,9 @@ void BindOrvUtils(bind::Registry& registry);
 void BindCaptureUtils(bind::Registry& registry);
 void BindOrvNotification(bind::Registry& registry);
 void BindSocketConnection(bind::Registry& registry);
+void BindHttpRequest(bind::Registry& registry);
+void BindHttpResponse(bind::Registry& registry);
+void BindApplication(bind::Registry& registry);
 
 // All of the above, in order.
 void RegisterBindings(bind::Registry& registry);
