@@ -139,7 +139,6 @@ public:
         }
         // Fast path: the function is in the table itself, or the table has
         // no metatable that could supply one.
-        lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
         if (lua_type(L, -1) != LUA_TTABLE) {
             lua_settop(L, top);
@@ -148,7 +147,10 @@ public:
         lua_pushlstring(L, name.data(), name.size());
         lua_rawget(L, -2);
         if (lua_type(L, -1) == LUA_TFUNCTION) {
-            lua_insert(L, -2);
+            // [table, function] -> [handler, function, table]
+            lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
+            lua_insert(L, top + 1);
+            lua_insert(L, top + 2);
             (StackOf<A>::Push(L, args), ...);
             bool ok = lua_pcall(L, static_cast<int>(sizeof...(A)) + 1, 0, top + 1) == 0;
             if (!ok) {
