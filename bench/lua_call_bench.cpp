@@ -11,9 +11,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Object.h"
+#include "engine/Player.h"
+#include "engine/SceneObject.h"
 #include "scripting/bind/LuaState.h"
+#include "scripting/events/LuaBehaviourEvent.h"
 
 namespace {
 
@@ -162,6 +166,60 @@ void BM_Callback_Bound(benchmark::State& s) {
     s.SetItemsProcessed(s.iterations() * kCalls);
 }
 
+// One frame of 10,000 LuaBehaviourEvent components whose tables have an
+// "update", beside a plain loop of 10,000 protected calls of the same
+// functions with their tables.
+constexpr int kEvents = 10000;
+constexpr const char* kMakeTables =
+    "tables = {} for i = 1, 10000 do tables[i] = {n = 0, update = function(self) self.n = "
+    "self.n + 1 end} end";
+
+void BM_BehaviourEvents_Plain(benchmark::State& s) {
+    bind::LuaState state;
+    lua_State* L = state.L();
+    state.DoString(kMakeTables);
+    std::vector<int> refs;
+    lua_getglobal(L, "tables");
+    for (int i = 1; i <= kEvents; ++i) {
+        lua_rawgeti(L, -1, i);
+        refs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+    }
+    lua_pop(L, 1);
+    for (auto _ : s) {
+        for (int ref : refs) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+            lua_getfield(L, -1, "update");
+            lua_insert(L, -2);
+            if (lua_pcall(L, 1, 0, 0) != 0) {
+                lua_pop(L, 1);
+            }
+        }
+    }
+    s.SetItemsProcessed(s.iterations() * kEvents);
+}
+
+void BM_BehaviourEvents_Bound(benchmark::State& s) {
+    engine::Player player;
+    bind::LuaState state;
+    lua_State* L = state.L();
+    state.DoString(kMakeTables);
+    lua_getglobal(L, "tables");
+    for (int i = 1; i <= kEvents; ++i) {
+        auto* event = engine::SceneObject::Create("e")->AddComponent<LuaBehaviourEvent>();
+        lua_rawgeti(L, -1, i);
+        event->luaTable = bind::LuaTable(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    player.Frame(0.02f);  // Start for all of them
+    for (auto _ : s) {
+        player.Frame(0.02f);
+    }
+    s.SetItemsProcessed(s.iterations() * kEvents);
+}
+
+BENCHMARK(BM_BehaviourEvents_Plain);
+BENCHMARK(BM_BehaviourEvents_Bound);
 BENCHMARK(BM_MethodCall_Plain);
 BENCHMARK(BM_MethodCall_Bound);
 BENCHMARK(BM_PropertyRead_Plain);

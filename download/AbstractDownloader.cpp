@@ -6,7 +6,7 @@
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Time.h"
-#include "res/PathCheck.h"
+#include "core/PathCheck.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "res/FileUtils.h"
 
 #include "core/OrvDef.h"
-#include "platform/ApkUtils.h"
+#include "platform/package/ApkUtils.h"
 #include "res/DataFiles.h"
 #include "res/TextEncoding.h"
 

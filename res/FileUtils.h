@@ -9,7 +9,7 @@
 // A data-directory copy of a resource always shadows the package copy.
 //
 // Paths are used as given: no case folding, no stripping, no ".." check (the
-// scripts name their own files; see res/PathCheck.h for outside input).
+// scripts name their own files; see core/PathCheck.h for outside input).
 // Text read from the data directory goes through StreamText (byte-order mark
 // removed), text from the package through BytesAsText (kept); text is written
 // as UTF-8 without a mark.

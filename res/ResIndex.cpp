@@ -5,7 +5,7 @@
 
 #include "core/OrvDef.h"
 #include "core/log/OrvLog.h"
-#include "res/PathCheck.h"
+#include "core/PathCheck.h"
 
 namespace orv {
 

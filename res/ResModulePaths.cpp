@@ -6,7 +6,7 @@
 #include "core/OrvDef.h"
 #include "core/config/OrvConf.h"
 #include "core/log/OrvLog.h"
-#include "platform/ApkUtils.h"
+#include "platform/package/ApkUtils.h"
 #include "res/FileUtils.h"
 #include "res/LowerInvariant.h"
 #include "res/ResModule.h"

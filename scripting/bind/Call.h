@@ -15,6 +15,9 @@ template <class... A>
 bool CallGlobal(lua_State* L, std::string_view name, bool& found, const A&... args) {
     StateCore::Entry entry(StateCore::From(L));
     int top = lua_gettop(L);
+    if (!EnsureCallSlots<sizeof...(A)>(L)) {
+        return false;
+    }
     // Read raw: a strict-mode __index on _G must not raise outside a pcall.
     lua_pushlstring(L, name.data(), name.size());
     lua_rawget(L, LUA_GLOBALSINDEX);

@@ -66,6 +66,9 @@ public:
         StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
+        if (!EnsureCallSlots<sizeof...(A)>(L)) {
+            return {};
+        }
         // Handler first, then the function: no stack shuffling per call.
         lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
@@ -89,6 +92,9 @@ public:
         StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
+        if (!EnsureCallSlots<sizeof...(A)>(L)) {
+            return {};
+        }
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
         (StackOf<A>::Push(L, args), ...);
         std::optional<R> result;
@@ -128,6 +134,37 @@ public:
         StateCore::Entry entry(core);
         lua_State* L = core->L();
         int top = lua_gettop(L);
+        if (!EnsureCallSlots<sizeof...(A)>(L)) {
+            return {};
+        }
+        // Fast path: the function is in the table itself, or the table has
+        // no metatable that could supply one.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
+        if (lua_type(L, -1) != LUA_TTABLE) {
+            lua_settop(L, top);
+            return false;
+        }
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) == LUA_TFUNCTION) {
+            // [table, function] -> [handler, function, table]
+            lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
+            lua_insert(L, top + 1);
+            lua_insert(L, top + 2);
+            (StackOf<A>::Push(L, args), ...);
+            bool ok = lua_pcall(L, static_cast<int>(sizeof...(A)) + 1, 0, top + 1) == 0;
+            if (!ok) {
+                ReportFailedCall(*core, L);
+            }
+            lua_settop(L, top);
+            return ok;
+        }
+        bool mayInherit = lua_type(L, -1) <= LUA_TNIL && lua_getmetatable(L, -2);
+        lua_settop(L, top);
+        if (!mayInherit) {
+            return false;
+        }
+        // The lookup may run __index: do it inside the protected call.
         lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
         lua_pushlstring(L, name.data(), name.size());
         (StackOf<A>::Push(L, args), ...);

@@ -44,10 +44,11 @@ void PushObject(lua_State* L, engine::Object* object) {
 }
 
 ObjectBox* ToBox(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(ObjectBox)) {
+    // Light userdata have no length, so they fail the size test.
+    auto* box = static_cast<ObjectBox*>(lua_touserdata(L, index));
+    if (!box || lua_objlen(L, index) != sizeof(ObjectBox)) {
         return nullptr;
     }
-    auto* box = static_cast<ObjectBox*>(lua_touserdata(L, index));
     return box->magic == BoxMagic() ? box : nullptr;
 }
 

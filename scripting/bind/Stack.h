@@ -43,6 +43,21 @@ std::string TypeNameAt(lua_State* L, int index);
 
 [[noreturn]] void ThrowArgError(lua_State* L, int index, std::string expected);
 
+// Stack slots a call from C++ needs besides its arguments (handler,
+// function, a helper, and room for pushing a value-type table).
+inline constexpr int kCallSlots = 6;
+// Lua guarantees LUA_MINSTACK free slots to every C caller; only calls with
+// more arguments than that ask for room.
+template <std::size_t ArgCount>
+bool EnsureCallSlots(lua_State* L) {
+    if constexpr (ArgCount + kCallSlots > LUA_MINSTACK) {
+        return lua_checkstack(L, static_cast<int>(ArgCount) + kCallSlots) != 0;
+    } else {
+        (void)L;
+        return true;
+    }
+}
+
 // A stack index that stays put while values are pushed.
 inline int AbsIndex(lua_State* L, int index) {
     return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;

@@ -4,7 +4,7 @@
 
 #include "core/log/OrvLog.h"
 #include "engine/package/FileRead.h"
-#include "platform/ApkUtils.h"
+#include "platform/package/ApkUtils.h"
 #include "res/ResModule.h"
 #include "scripting/bind/StateCore.h"
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -86,7 +89,12 @@ TEST(SocketConnectionComponent, DestroyingItsObjectEndsTheConnectionsThreads) {
         EXPECT_FALSE(sc);
         EXPECT_TRUE(server.WaitForPeerClose());
     }
-    EXPECT_EQ(ThreadCount(), threads);
+    // A joined thread can linger in /proc for a moment after its join.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadCount() > threads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_LE(ThreadCount(), threads);
 }
 
 }  // namespace

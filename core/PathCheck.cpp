@@ -1,4 +1,4 @@
-#include "res/PathCheck.h"
+#include "core/PathCheck.h"
 
 #include <cctype>
 

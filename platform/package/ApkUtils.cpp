@@ -1,4 +1,4 @@
-#include "platform/ApkUtils.h"
+#include "platform/package/ApkUtils.h"
 
 #include <stdexcept>
 
