@@ -5,7 +5,7 @@
 #include "core/log/OrvLog.h"
 #include "engine/PreferenceStore.h"
 #include "res/FileUtils.h"
-#include "res/PathCheck.h"
+#include "core/PathCheck.h"
 #include "res/ResIndex.h"
 #include "res/ResManager.h"
 #include "res/ResModule.h"
