@@ -8,6 +8,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -115,6 +116,21 @@ struct Stack<engine::Ref<T>> {
     }
     static bool Is(lua_State* L, int index) { return Stack<T*>::Is(L, index); }
     static engine::Ref<T> Get(lua_State* L, int index) { return GetObject<T>(L, index); }
+    static std::string LuaName() { return T::StaticType().Name(); }
+};
+
+// Engine objects handed over in a shared_ptr (loaders): Lua gets the same
+// weak userdata as for a raw pointer; the owner keeps the object.
+template <EngineObject T>
+struct Stack<std::shared_ptr<T>> {
+    static void Push(lua_State* L, const std::shared_ptr<T>& object) {
+        Stack<T*>::Push(L, object.get());
+    }
+    static bool Is(lua_State* L, int index) { return Stack<T*>::Is(L, index); }
+    static std::shared_ptr<T> Get(lua_State* L, int index) {
+        T* object = GetObject<T>(L, index);
+        return object ? std::static_pointer_cast<T>(object->shared_from_this()) : nullptr;
+    }
     static std::string LuaName() { return T::StaticType().Name(); }
 };
 

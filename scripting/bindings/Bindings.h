@@ -24,6 +24,7 @@ void BindOrvUtils(bind::Registry& registry);
 void BindCaptureUtils(bind::Registry& registry);
 void BindOrvNotification(bind::Registry& registry);
 void BindSocketConnection(bind::Registry& registry);
+void BindResManager(bind::Registry& registry);
 
 // All of the above, in order.
 void RegisterBindings(bind::Registry& registry);
