@@ -62,20 +62,8 @@ void AssetLoader::LoadAsync() {
 }
 
 engine::Routine AssetLoader::LoadRoutine(std::shared_ptr<AssetLoader> self) {
-    auto bundleLoader =
-        AssetBundleLoader::Loader(self->GetDependency()->Url, orv::LoaderMode::Async);
-    if (!bundleLoader) {
-        self->OnFinish(nullptr);
-        co_return;
-    }
-    bundleLoader->Start();
-    while (!bundleLoader->IsCompleted()) {
-        co_await engine::NextFrame{};
-    }
-    self->GetDependency()->IsSuccess = bundleLoader->IsSuccess();
-    engine::Ref<engine::AssetBundle> bundle =
-        bundleLoader->IsSuccess() ? engine::Cast<engine::AssetBundle>(bundleLoader->ResultObject())
-                                  : nullptr;
+    engine::Ref<engine::AssetBundle> bundle;
+    co_await LoadBundleAsync(*self->GetDependency(), bundle);
     if (!bundle) {
         self->OnFinish(nullptr);
         co_return;

@@ -22,4 +22,20 @@ engine::AssetBundle* LoadBundleSync(Dependency& dependency) {
                                 : nullptr;
 }
 
+engine::Routine LoadBundleAsync(Dependency& dependency, engine::Ref<engine::AssetBundle>& bundle) {
+    bundle = nullptr;
+    auto loader = AssetBundleLoader::Loader(dependency.Url, orv::LoaderMode::Async);
+    if (!loader) {
+        co_return;
+    }
+    loader->Start();
+    while (!loader->IsCompleted()) {
+        co_await engine::NextFrame{};
+    }
+    dependency.IsSuccess = loader->IsSuccess();
+    if (dependency.IsSuccess) {
+        bundle = engine::Cast<engine::AssetBundle>(loader->ResultObject());
+    }
+}
+
 }  // namespace orv

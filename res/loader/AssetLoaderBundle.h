@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/Object.h"
+#include "engine/Routine.h"
 #include "res/loader/LoaderTypes.h"
 
 namespace orv {
@@ -20,5 +22,9 @@ Dependency AssetBundleDependency(const std::string& assetPath);
 // Loads the recorded bundle synchronously, marks the record held when it
 // loaded, and returns the bundle (null on failure).
 engine::AssetBundle* LoadBundleSync(Dependency& dependency);
+
+// The same asynchronously, as a part of the awaiting routine: `bundle` is
+// the loaded bundle, or null on failure.
+engine::Routine LoadBundleAsync(Dependency& dependency, engine::Ref<engine::AssetBundle>& bundle);
 
 }  // namespace orv
