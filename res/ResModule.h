@@ -15,11 +15,13 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/app/Managers.h"
 #include "engine/Behaviour.h"
 #include "res/ResInfo.h"
+#include "res/ResManagerTypes.h"
 #include "res/loader/LoaderTypes.h"
 
 namespace orv {
@@ -48,8 +50,17 @@ public:
     // directly or not (from the manifest), each once, in first-seen order.
     static std::vector<std::string> GetAllABUrl(const std::string& url, bool isAB);
     // The union of GetAllABUrl over urls, each once, in first-seen order.
-    static std::vector<std::string> GetAllABUrls(const std::vector<std::string>& urls,
-                                                 bool isAB);
+    static std::vector<std::string> GetAllABUrls(const std::vector<std::string>& urls, bool isAB);
+
+    // Per-resource download progress (ResModuleProgress.cpp): the callback
+    // gets (key, progress) for every progress report of a downloader whose
+    // progress key is key (a web bundle's key is its bundle path). Ignored
+    // for an empty key, an empty callback or a key already registered.
+    void AddDownloadProgressCallback(const std::string& key, DownloadResProgressDelegate callback);
+    // Empty or unknown key: nothing.
+    void DelDownloadProgressCallback(const std::string& key);
+    // Every downloader progress report, with the downloader's progress key.
+    void OnDownloadProgress(const std::string& key, float progress);
 
     // ---- path operations ---------------------------------------------------
 
@@ -88,6 +99,7 @@ protected:
 
 private:
     static inline ResModule* _instance = nullptr;
+    std::unordered_map<std::string, DownloadResProgressDelegate> _downloadResProgressCallbacks;
 };
 
 }  // namespace orv

@@ -11,6 +11,11 @@ void ResModule::Awake() {
     _instance = this;
     Managers::Register(ManagerSlot::ResModule, this);
     AbstractDownloader::SetRoutineHost(this);
+    AbstractDownloader::SetDownloadProgressHook([](const std::string& key, float progress) {
+        if (ResModule* module = Instance()) {
+            module->OnDownloadProgress(key, progress);
+        }
+    });
 }
 
 void ResModule::OnDestroy() {
@@ -18,6 +23,7 @@ void ResModule::OnDestroy() {
     if (_instance == this) {
         _instance = nullptr;
         AbstractDownloader::SetRoutineHost(nullptr);
+        AbstractDownloader::SetDownloadProgressHook(nullptr);
     }
 }
 
@@ -30,13 +36,18 @@ void ResModule::Reset() {
     // Routines first: a load still running would otherwise finish into the
     // emptied pools.
     StopAllRoutines();
+    _downloadResProgressCallbacks.clear();
     AbstractDownloader::ReleaseAll();
     AbstractLoader::ReleaseAll();
 }
 
-void ResModule::Run() { AbstractLoader::InitDisposeThreshold(); }
+void ResModule::Run() {
+    AbstractLoader::InitDisposeThreshold();
+}
 
-void ResModule::ForceGCCollect() { AbstractLoader::ForceGCCollect(); }
+void ResModule::ForceGCCollect() {
+    AbstractLoader::ForceGCCollect();
+}
 
 void ResModule::SetCheckDownloadProgressTime(float interval) {
     AbstractDownloader::SetCheckProgressTime(interval);
@@ -54,8 +65,7 @@ std::vector<std::string> ResModule::GetAllABUrl(const std::string& url, bool isA
     return GetAllABUrls({url}, isAB);
 }
 
-std::vector<std::string> ResModule::GetAllABUrls(const std::vector<std::string>& urls,
-                                                 bool isAB) {
+std::vector<std::string> ResModule::GetAllABUrls(const std::vector<std::string>& urls, bool isAB) {
     std::vector<std::string> result;
     std::unordered_set<std::string> seen;
     auto add = [&](const std::string& bundle) {

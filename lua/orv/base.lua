@@ -73,3 +73,72 @@ end
 function FixedUpdate(fixedDeltaTime)
   FixedUpdateBeat:Raise(fixedDeltaTime)
 end
+
+-- Resumable routines, stepped by the frame events:
+--
+--   local co = coroutine.start(function(a)
+--     coroutine.wait(0.5)      -- game seconds
+--     coroutine.step()         -- next frame (or coroutine.step(n))
+--   end, 1)
+--   coroutine.stop(co)         -- it never resumes again
+--
+-- An error inside a routine is reported like a handler's, with the routine's
+-- own traceback.
+
+local create, resume, yield, running, status =
+  coroutine.create, coroutine.resume, coroutine.yield, coroutine.running, coroutine.status
+
+local pending = setmetatable({}, {__mode = "k"})  -- routine -> its waiting handler
+
+local function resumeRoutine(co, ...)
+  pending[co] = nil
+  local ok, err = resume(co, ...)
+  if not ok then
+    local hook = __G__TRACKBACK_ERROR__
+    if hook then hook("LUA ERROR: ", tostring(err), traceback(co, "", 0)) end
+  end
+end
+
+local function waitOn(beat, co, ready)
+  local function tick(dt)
+    if ready(dt) then
+      beat:Remove(tick)
+      if pending[co] == tick then resumeRoutine(co) end
+    end
+  end
+  pending[co] = tick
+  beat:Add(tick)
+  return yield()
+end
+
+function coroutine.start(f, ...)
+  local co = create(f)
+  resumeRoutine(co, ...)
+  return co
+end
+
+function coroutine.wait(seconds)
+  local co = running()
+  assert(co, "coroutine.wait outside a routine")
+  local left = seconds
+  return waitOn(UpdateBeat, co, function(dt) left = left - dt; return left <= 0 end)
+end
+
+function coroutine.step(frames)
+  local co = running()
+  assert(co, "coroutine.step outside a routine")
+  local left = frames or 1
+  return waitOn(UpdateBeat, co, function() left = left - 1; return left <= 0 end)
+end
+
+function coroutine.stop(co)
+  local tick = pending[co]
+  if tick then
+    pending[co] = nil
+    UpdateBeat:Remove(tick)
+  end
+end
+
+function coroutine.isWaiting(co)
+  return pending[co] ~= nil and status(co) == "suspended"
+end

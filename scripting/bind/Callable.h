@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "scripting/bind/ObjectStack.h"
+#include "scripting/bind/SharedStack.h"
 #include "scripting/bind/Stack.h"
 
 namespace orv::bind {
@@ -140,6 +141,24 @@ requires(
         return lua_type(L, index) > LUA_TNIL && Stack<Object*>::Is(L, index);
     }
     static std::string LuaName() { return Stack<Object*>::LuaName(); }
+};
+
+// Shared framework objects by reference: required, never nil.
+template <class P, bool IsSelf>
+requires(
+    std::is_lvalue_reference_v<P>&& SharedObject<std::remove_cvref_t<P>>) struct Arg<P, IsSelf> {
+    using Object = std::remove_cvref_t<P>;
+    Object* object;
+    Arg(lua_State* L, int index) : object(GetShared<Object>(L, index)) {
+        if (!object) {
+            throw ArgError(index, SharedClass<Object>::Name, TypeNameAt(L, index));
+        }
+    }
+    P Get() { return *object; }
+    static bool Is(lua_State* L, int index) {
+        return lua_type(L, index) > LUA_TNIL && Stack<std::shared_ptr<Object>>::Is(L, index);
+    }
+    static std::string LuaName() { return SharedClass<Object>::Name; }
 };
 
 template <class Result>

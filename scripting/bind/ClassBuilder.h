@@ -16,6 +16,7 @@
 
 #include "scripting/bind/Callable.h"
 #include "scripting/bind/Registry.h"
+#include "scripting/bind/SharedStack.h"
 
 namespace orv::bind {
 
@@ -107,11 +108,17 @@ private:
 template <class T>
 ClassBuilder<T> Registry::Class(std::string_view name, std::string_view doc) {
     static_assert(EngineObject<T>, "bound instance classes are engine objects");
-    return ClassBuilder<T>(*this, NewClass(name, doc, &T::StaticType(), false));
+    return ClassBuilder<T>(*this, NewClass(name, doc, &T::StaticType(), Kind::Engine));
+}
+
+template <class T>
+ClassBuilder<T> Registry::Shared(std::string_view doc) {
+    static_assert(SharedObject<T>, "declare SharedClass<T> first");
+    return ClassBuilder<T>(*this, NewSharedClass(SharedClass<T>::Name, doc, SharedTypeKey<T>()));
 }
 
 inline ClassBuilder<void> Registry::StaticClass(std::string_view name, std::string_view doc) {
-    return ClassBuilder<void>(*this, NewClass(name, doc, nullptr, true));
+    return ClassBuilder<void>(*this, NewClass(name, doc, nullptr, Kind::Static));
 }
 
 }  // namespace orv::bind

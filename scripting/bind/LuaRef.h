@@ -119,7 +119,10 @@ private:
 
 class LuaTable : public LuaRef {
 public:
-    using LuaRef::LuaRef;
+    LuaTable() = default;
+    // References the table at index; any other value gives an empty reference.
+    LuaTable(lua_State* L, int index)
+        : LuaRef(lua_type(L, index) == LUA_TTABLE ? LuaRef(L, index) : LuaRef()) {}
 
     // The function stored under name, or an empty reference.
     LuaFunction GetFunction(std::string_view name) const;
@@ -139,16 +142,14 @@ public:
         }
         // Fast path: the function is in the table itself, or the table has
         // no metatable that could supply one.
-        lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
-        lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());
-        if (lua_type(L, -1) != LUA_TTABLE) {
-            lua_settop(L, top);
-            return false;
-        }
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Slot());  // a table: see the constructor
         lua_pushlstring(L, name.data(), name.size());
         lua_rawget(L, -2);
         if (lua_type(L, -1) == LUA_TFUNCTION) {
-            lua_insert(L, -2);
+            // [table, function] -> [handler, function, table]
+            lua_rawgeti(L, LUA_REGISTRYINDEX, core->TracebackRef());
+            lua_insert(L, top + 1);
+            lua_insert(L, top + 2);
             (StackOf<A>::Push(L, args), ...);
             bool ok = lua_pcall(L, static_cast<int>(sizeof...(A)) + 1, 0, top + 1) == 0;
             if (!ok) {

@@ -34,20 +34,13 @@ void PushObject(lua_State* L, engine::Object* object) {
     }
     lua_pop(L, 1);
     void* memory = lua_newuserdata(L, sizeof(ObjectBox));
-    new (memory) ObjectBox{BoxMagic(), engine::Ref<engine::Object>(object), cls, nullptr};
+    new (memory) ObjectBox{BoxMagic(), engine::Ref<engine::Object>(object), cls};
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
     lua_setmetatable(L, -2);
     lua_pushnumber(L, static_cast<lua_Number>(object->GetInstanceID()));
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);
-}
-
-void PushOwnedObject(lua_State* L, std::shared_ptr<engine::Object> object) {
-    PushObject(L, object.get());
-    if (ObjectBox* box = ToBox(L, -1); box && !box->owned) {
-        box->owned = std::move(object);
-    }
 }
 
 ObjectBox* ToBox(lua_State* L, int index) {

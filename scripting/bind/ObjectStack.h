@@ -28,9 +28,6 @@ struct ObjectBox {
     engine::Ref<engine::Object> ref;
     // The registered class the object was pushed as (its nearest bound type).
     const ClassInfo* cls;
-    // Set when the script owns the object (PushOwnedObject): the userdata
-    // keeps it alive until it is collected.
-    std::shared_ptr<engine::Object> owned;
 };
 
 std::uint64_t BoxMagic();
@@ -44,9 +41,6 @@ struct DestroyedError : std::runtime_error {
 
 // Pushes the object's userdata, or nil for null, destroyed or unbound objects.
 void PushObject(lua_State* L, engine::Object* object);
-// Pushes the object's userdata and makes it an owner of the object: for
-// objects made for a script that no engine owner holds (an HTTP request).
-void PushOwnedObject(lua_State* L, std::shared_ptr<engine::Object> object);
 // The box at index, or null when the value is not an engine object userdata.
 ObjectBox* ToBox(lua_State* L, int index);
 // The class name of a box ("Object" when unknown).
@@ -125,21 +119,8 @@ struct Stack<engine::Ref<T>> {
     static std::string LuaName() { return T::StaticType().Name(); }
 };
 
-// A result (or callback argument) the script owns: its userdata holds the
-// object. Functions that make objects for scripts return Owned<T>.
-template <EngineObject T>
-struct Owned {
-    std::shared_ptr<T> object;
-};
-
-template <EngineObject T>
-struct Stack<Owned<T>> {
-    static void Push(lua_State* L, const Owned<T>& value) { PushOwnedObject(L, value.object); }
-    static std::string LuaName() { return T::StaticType().Name(); }
-};
-
-// Objects shared with another owner (loaders, owned by their pool) travel
-// like a Ref: the script does not keep them alive.
+// Engine objects handed over in a shared_ptr (loaders): Lua gets the same
+// weak userdata as for a raw pointer; the owner keeps the object.
 template <EngineObject T>
 struct Stack<std::shared_ptr<T>> {
     static void Push(lua_State* L, const std::shared_ptr<T>& object) {

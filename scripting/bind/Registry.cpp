@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "scripting/bind/BindInternal.h"
+#include "scripting/bind/SharedStack.h"
 
 namespace orv::bind {
 
@@ -98,6 +99,21 @@ int BoxCollect(lua_State* L) {
     return 0;
 }
 
+int SharedToString(lua_State* L) {
+    SharedBox* box = ToSharedBox(L, 1);
+    lua_pushfstring(L, "%s: %p", box && box->cls ? box->cls->name.c_str() : "?",
+                    box ? box->owner.get() : nullptr);
+    return 1;
+}
+
+int SharedCollect(lua_State* L) {
+    if (SharedBox* box = ToSharedBox(L, 1)) {
+        box->~SharedBox();
+        box->magic = 0;
+    }
+    return 0;
+}
+
 std::string Params(const Callable& c, bool withTypes) {
     std::string out;
     for (std::size_t i = 0; i < c.ParamTypes().size(); ++i) {
@@ -122,6 +138,13 @@ Registry::Registry(lua_State* L) : _L(L) {
 
     lua_newtable(L);
     lua_createtable(L, 0, 1);
+    lua_pushstring(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    _sharedCache = NewRef(L);
+
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
     lua_pushstring(L, "k");
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
@@ -142,8 +165,15 @@ Registry::Registry(lua_State* L) : _L(L) {
 // releasing.
 Registry::~Registry() = default;
 
+ClassInfo& Registry::NewSharedClass(std::string_view name, std::string_view doc,
+                                    const void* typeKey) {
+    ClassInfo& cls = NewClass(name, doc, nullptr, Kind::Shared);
+    _sharedByKey[typeKey] = &cls;
+    return cls;
+}
+
 ClassInfo& Registry::NewClass(std::string_view name, std::string_view doc, const engine::Type* type,
-                              bool isStatic) {
+                              Kind kind) {
     if (auto it = _byName.find(name); it != _byName.end()) {
         return *it->second;
     }
@@ -162,8 +192,8 @@ ClassInfo& Registry::NewClass(std::string_view name, std::string_view doc, const
         _nearest.clear();
     }
     _byName.emplace(cls.name, &cls);
-    if (!isStatic) {
-        MakeInstanceTables(cls);
+    if (kind != Kind::Static) {
+        MakeInstanceTables(cls, kind);
     } else {
         cls.methods = NewChainedTable(_L, LUA_NOREF);
         cls.getters = NewChainedTable(_L, LUA_NOREF);
@@ -173,7 +203,7 @@ ClassInfo& Registry::NewClass(std::string_view name, std::string_view doc, const
     return cls;
 }
 
-void Registry::MakeInstanceTables(ClassInfo& cls) {
+void Registry::MakeInstanceTables(ClassInfo& cls, Kind kind) {
     lua_State* L = _L;
     cls.methods = NewChainedTable(L, cls.base ? cls.base->methods : LUA_NOREF);
     cls.getters = NewChainedTable(L, cls.base ? cls.base->getters : LUA_NOREF);
@@ -182,9 +212,9 @@ void Registry::MakeInstanceTables(ClassInfo& cls) {
     lua_newtable(L);
     lua_pushstring(L, cls.name.c_str());
     lua_setfield(L, -2, "__name");
-    lua_pushcfunction(L, BoxToString);
+    lua_pushcfunction(L, kind == Kind::Shared ? SharedToString : BoxToString);
     lua_setfield(L, -2, "__tostring");
-    lua_pushcfunction(L, BoxCollect);
+    lua_pushcfunction(L, kind == Kind::Shared ? SharedCollect : BoxCollect);
     lua_setfield(L, -2, "__gc");
     GetRef(L, _makeIndex);
     lua_pushstring(L, cls.name.c_str());
@@ -236,7 +266,7 @@ void Registry::MakeClassTable(ClassInfo& cls) {
 }
 
 EnumBuilder Registry::Enum(std::string_view name, std::string_view doc) {
-    ClassInfo& cls = NewClass(name, doc, nullptr, true);
+    ClassInfo& cls = NewClass(name, doc, nullptr, Kind::Static);
     cls.isEnum = true;
     return EnumBuilder(*this, cls);
 }

@@ -62,6 +62,10 @@ public:
     // extends the existing class.
     template <class T>
     ClassBuilder<T> Class(std::string_view name, std::string_view doc = {});
+    // A framework class held by std::shared_ptr (SharedStack.h); named by
+    // its SharedClass trait.
+    template <class T>
+    ClassBuilder<T> Shared(std::string_view doc = {});
     // A class with static members only (FileUtils, OrvDef, ...).
     ClassBuilder<void> StaticClass(std::string_view name, std::string_view doc = {});
     // A table of named integer values.
@@ -79,18 +83,27 @@ public:
     // Lua type annotations (LuaLS / EmmyLua form) of everything registered.
     std::string Annotations() const;
 
+    // The class registered for a shared C++ type (SharedTypeKey), or null.
+    const ClassInfo* FindSharedClass(const void* typeKey) const {
+        auto it = _sharedByKey.find(typeKey);
+        return it == _sharedByKey.end() ? nullptr : it->second;
+    }
+
+    enum class Kind { Engine, Shared, Static };
     // Used by the builders.
     ClassInfo& NewClass(std::string_view name, std::string_view doc, const engine::Type* type,
-                        bool isStatic);
+                        Kind kind);
+    ClassInfo& NewSharedClass(std::string_view name, std::string_view doc, const void* typeKey);
     Member& AddMember(ClassInfo& cls, std::string_view name, MemberKind kind, std::string_view doc,
                       std::unique_ptr<Callable> callable);
     // Leaves the value at the top (popped) in the class table under name.
     void SetConstant(ClassInfo& cls, std::string_view name, std::string luaType);
     lua_State* L() const { return _L; }
     int ObjectCacheRef() const { return _objectCache; }
+    int SharedCacheRef() const { return _sharedCache; }
 
 private:
-    void MakeInstanceTables(ClassInfo& cls);
+    void MakeInstanceTables(ClassInfo& cls, Kind kind);
     void MakeClassTable(ClassInfo& cls);
 
     lua_State* _L;
@@ -100,7 +113,9 @@ private:
     std::unordered_map<const engine::Type*, const ClassInfo*> _byType;
     // Dynamic type to nearest registered class, filled on demand.
     std::unordered_map<const engine::Type*, const ClassInfo*> _nearest;
+    std::unordered_map<const void*, const ClassInfo*> _sharedByKey;
     int _objectCache = LUA_NOREF;
+    int _sharedCache = LUA_NOREF;
     int _typesByTable = LUA_NOREF;
     int _makeIndex = LUA_NOREF;
     int _makeStaticIndex = LUA_NOREF;

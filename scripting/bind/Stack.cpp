@@ -4,6 +4,8 @@
 
 #include "scripting/bind/BindInternal.h"
 #include "scripting/bind/ObjectStack.h"
+#include "scripting/bind/Registry.h"
+#include "scripting/bind/SharedStack.h"
 #include "scripting/bind/ValueType.h"
 
 namespace orv::bind {
@@ -14,6 +16,9 @@ std::string TypeNameAt(lua_State* L, int index) {
     }
     if (ObjectBox* box = ToBox(L, index)) {
         return BoxClassName(*box);
+    }
+    if (SharedBox* box = ToSharedBox(L, index)) {
+        return box->cls ? box->cls->name : "userdata";
     }
     return lua_typename(L, lua_type(L, index));
 }

@@ -21,6 +21,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindCaptureUtils(registry);
     BindOrvNotification(registry);
     BindSocketConnection(registry);
+    BindResManager(registry);
     BindHttpRequest(registry);
     BindHttpResponse(registry);
     BindApplication(registry);

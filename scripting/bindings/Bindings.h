@@ -24,6 +24,7 @@ void BindOrvUtils(bind::Registry& registry);
 void BindCaptureUtils(bind::Registry& registry);
 void BindOrvNotification(bind::Registry& registry);
 void BindSocketConnection(bind::Registry& registry);
+void BindResManager(bind::Registry& registry);
 void BindHttpRequest(bind::Registry& registry);
 void BindHttpResponse(bind::Registry& registry);
 void BindApplication(bind::Registry& registry);

@@ -1,7 +1,7 @@
-// HTTP requests from the scripts. A request and each response are objects
-// the script owns; a request that has been sent also keeps itself alive
-// until it has delivered, so a script may drop its last reference to it
-// and still get the callback.
+// HTTP requests from the scripts. Requests and responses are shared objects
+// that Lua keeps alive while it holds them; a request that has been sent
+// also keeps itself alive until it has delivered, so a script may drop its
+// last reference to it and still get the callback.
 
 #include <memory>
 #include <optional>
@@ -13,136 +13,98 @@
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bindings/Bindings.h"
 
+template <>
+struct orv::bind::SharedClass<orv::HttpRequest> {
+    static constexpr const char* Name = "HttpRequest";
+};
+template <>
+struct orv::bind::SharedClass<orv::HttpResponse> {
+    static constexpr const char* Name = "HttpResponse";
+};
+
 namespace orv {
-
-namespace script {
-
-// The script's handle on one response.
-class HttpResponse : public engine::Object {
-    ORV_TYPE(HttpResponse, engine::Object)
-public:
-    explicit HttpResponse(std::shared_ptr<orv::HttpResponse> response)
-        : response(std::move(response)) {}
-    std::shared_ptr<orv::HttpResponse> response;
-};
-
-// The script's handle on one request.
-class HttpRequest : public engine::Object {
-    ORV_TYPE(HttpRequest, engine::Object)
-public:
-    HttpRequest(const std::string& url, const std::string& method) : request(url, method) {}
-
-    void Send() {
-        if (!_sent) {
-            _sent = true;
-            _inFlight = std::static_pointer_cast<HttpRequest>(shared_from_this());
-            // Released in the next frame: the request is still delivering now.
-            request.AddCallback([this](const std::shared_ptr<orv::HttpResponse>&) {
-                engine::MainThread::Post([keep = std::move(_inFlight)] {});
-            });
-        }
-        request.Send();
-    }
-
-    orv::HttpRequest request;
-
-private:
-    bool _sent = false;
-    std::shared_ptr<HttpRequest> _inFlight;
-};
-
-}  // namespace script
 
 namespace {
 
-using Request = script::HttpRequest;
-using Response = script::HttpResponse;
+using RequestPtr = std::shared_ptr<HttpRequest>;
 
-bind::Owned<Request> NewRequest(const std::string& url, const std::string& method) {
-    return {std::make_shared<Request>(url, method)};
+RequestPtr NewRequest(const std::string& url, const std::string& method) {
+    return std::make_shared<HttpRequest>(url, method);
+}
+
+void Send(const RequestPtr& request) {
+    // The callback list holds the request until it delivers; the last
+    // reference goes in the next frame, not while the request is delivering.
+    request->AddCallback([keep = request](const std::shared_ptr<HttpResponse>&) {
+        engine::MainThread::Post([keep] {});
+    });
+    request->Send();
 }
 
 }  // namespace
 
 void BindHttpRequest(bind::Registry& registry) {
     using Text = std::optional<std::string>;
-    registry.Class<Request>("HttpRequest", "A GET or POST request to a web back end.")
+    registry.Shared<HttpRequest>("A GET or POST request to a web back end.")
         .Static("Request", &NewRequest, "A new request; method is \"GET\" or \"POST\".")
         .Static("New", &NewRequest, "A new request; method is \"GET\" or \"POST\".")
-        .Method(
-            "SetConnectTimeout", [](Request& r, int sec) { r.request.SetConnectTimeout(sec); },
-            "Seconds allowed to connect (20 by default).")
-        .Method(
-            "SetTimeout", [](Request& r, int sec) { r.request.SetTimeout(sec); },
-            "Seconds allowed for the whole request (60 by default).")
-        .Method(
-            "SetDisableCache", [](Request& r, bool val) { r.request.SetDisableCache(val); },
-            "Asks the caches on the way to go to the origin server.")
-        .Method(
-            "AddField",
-            [](Request& r, const std::string& name, const std::string& value) {
-                r.request.AddField(name, value);
-            },
-            "Adds a text form field.")
+        .Method("SetConnectTimeout", &HttpRequest::SetConnectTimeout,
+                "Seconds allowed to connect (20 by default).")
+        .Method("SetTimeout", &HttpRequest::SetTimeout,
+                "Seconds allowed for the whole request (60 by default).")
+        .Method("SetDisableCache", &HttpRequest::SetDisableCache,
+                "Asks the caches on the way to go to the origin server.")
+        .Method("AddField", &HttpRequest::AddField, "Adds a text form field.")
         .Method(
             "AddBinaryData",
-            [](Request& r, const std::string& name, engine::Bytes content, const Text& fileName,
+            [](HttpRequest& r, const std::string& name, engine::Bytes content, const Text& fileName,
                const Text& mimeType) {
                 if (mimeType) {
-                    r.request.AddBinaryData(name, std::move(content), fileName.value_or(""),
-                                            *mimeType);
+                    r.AddBinaryData(name, std::move(content), fileName.value_or(""), *mimeType);
                 } else if (fileName) {
-                    r.request.AddBinaryData(name, std::move(content), *fileName);
+                    r.AddBinaryData(name, std::move(content), *fileName);
                 } else {
-                    r.request.AddBinaryData(name, std::move(content));
+                    r.AddBinaryData(name, std::move(content));
                 }
             },
             "Adds a binary part (a string), with an optional file name and MIME type.")
         .Method(
             "AddCallback",
-            [](Request& r, const bind::LuaFunction& callback) {
-                if (!callback) {
-                    return;
+            [](HttpRequest& r, const bind::LuaFunction& callback) {
+                if (callback) {
+                    r.AddCallback([callback](const std::shared_ptr<HttpResponse>& response) {
+                        callback.Call(response);
+                    });
                 }
-                r.request.AddCallback([callback](const std::shared_ptr<orv::HttpResponse>& resp) {
-                    callback.Call(bind::Owned<Response>{std::make_shared<Response>(resp)});
-                });
             },
             "function(response): called once when the request has finished.")
-        .Method("Send", &Request::Send, "Sends the request.")
-        .ReadOnly(
-            "State", [](const Request& r) { return r.request.State(); },
-            "Initial 0, Queued 1, Processing 2, Finished 3, Error 4, Aborted 5, "
-            "ConnectionTimedOut 6, TimedOut 7.");
+        .Method("Send", &Send, "Sends the request.")
+        .ReadOnly("State", &HttpRequest::State,
+                  "Initial 0, Queued 1, Processing 2, Finished 3, Error 4, Aborted 5, "
+                  "ConnectionTimedOut 6, TimedOut 7.");
 }
 
 void BindHttpResponse(bind::Registry& registry) {
-    registry.Class<Response>("HttpResponse", "The outcome of one HttpRequest.")
-        .ReadOnly(
-            "StatusCode", [](const Response& r) { return r.response->StatusCode(); },
-            "The status code, or -1 without a response.")
-        .ReadOnly(
-            "IsSuccess", [](const Response& r) { return r.response->IsSuccess(); },
-            "200..299 or 304.")
+    registry.Shared<HttpResponse>("The outcome of one HttpRequest.")
+        .ReadOnly("StatusCode", &HttpResponse::StatusCode,
+                  "The status code, or -1 without a response.")
+        .ReadOnly("IsSuccess", &HttpResponse::IsSuccess, "200..299 or 304.")
         .ReadOnly(
             "Data",
-            [](const Response& r) -> std::optional<std::string> {
-                engine::ByteBuffer data = r.response->Data();
+            [](const HttpResponse& r) -> std::optional<std::string> {
+                engine::ByteBuffer data = r.Data();
                 if (!data) {
                     return std::nullopt;
                 }
                 return std::string(data->begin(), data->end());
             },
             "The body (a string), or nil without a response.")
-        .ReadOnly(
-            "DataAsText", [](const Response& r) { return r.response->DataAsText(); },
-            "The body as text; empty without a response.")
-        .ReadOnly(
-            "Message", [](const Response& r) { return r.response->Message(); },
-            "The status message; empty without a response.")
-        .ReadOnly(
-            "ReqState", [](const Response& r) { return r.response->ReqState(); },
-            "The request's final state (as HttpRequest.State).");
+        .ReadOnly("DataAsText", &HttpResponse::DataAsText,
+                  "The body as text; empty without a response.")
+        .ReadOnly("Message", &HttpResponse::Message,
+                  "The status message; empty without a response.")
+        .ReadOnly("ReqState", &HttpResponse::ReqState,
+                  "The request's final state (as HttpRequest.State).");
 }
 
 }  // namespace orv

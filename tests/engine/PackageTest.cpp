@@ -10,6 +10,7 @@
 #include "engine/package/NativeLibrary.h"
 #include "engine/package/Package.h"
 #include "engine/package/Pormelta.h"
+#include "tests/support/ErrorLines.h"
 #include "tests/support/PackageBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -22,29 +23,7 @@ using test::TempDir;
 
 namespace {
 
-// Error lines the engine console receives while the object lives.
-class ErrorLines {
-public:
-    ErrorLines() {
-        _handle = Console::AddLogHandler(
-            [this](const std::string& text, const std::string&, LogType type) {
-                if (type == LogType::Error) {
-                    std::lock_guard lock(_mutex);
-                    _lines.push_back(text);
-                }
-            });
-    }
-    ~ErrorLines() { Console::RemoveLogHandler(_handle); }
-    std::vector<std::string> Take() {
-        std::lock_guard lock(_mutex);
-        return std::exchange(_lines, {});
-    }
-
-private:
-    int _handle;
-    std::mutex _mutex;
-    std::vector<std::string> _lines;
-};
+using orv::test::ErrorLines;
 
 std::string Text(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());

@@ -13,6 +13,7 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "tests/engine/Recorder.h"
+#include "tests/support/ErrorLines.h"
 #include "tests/support/TempDir.h"
 
 namespace orv::engine {
@@ -35,29 +36,7 @@ protected:
     orv::test::TempDir _dir;
 };
 
-// Collects the console's error lines while alive.
-class ErrorLines {
-public:
-    ErrorLines() {
-        _handle = Console::AddLogHandler(
-            [this](const std::string& text, const std::string&, LogType type) {
-                if (type == LogType::Error) {
-                    std::lock_guard lock(_mutex);
-                    _lines.push_back(text);
-                }
-            });
-    }
-    ~ErrorLines() { Console::RemoveLogHandler(_handle); }
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(_mutex);
-        return _lines;
-    }
-
-private:
-    int _handle = 0;
-    std::mutex _mutex;
-    std::vector<std::string> _lines;
-};
+using orv::test::ErrorLines;
 
 TEST_F(PreferenceStoreTest, ValuesAreTypedAndSurviveReopening) {
     PreferenceStore::SetInt("count", -42);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/res/ConsoleLines.h"
+#include "tests/support/ErrorLines.h"
 
 namespace orv {
 

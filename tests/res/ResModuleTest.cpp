@@ -5,7 +5,7 @@
 #include "core/OrvDef.h"
 #include "core/config/OrvConf.h"
 #include "engine/package/Files.h"
-#include "tests/res/ConsoleLines.h"
+#include "tests/support/ErrorLines.h"
 #include "tests/res/ResFixture.h"
 
 namespace orv {

@@ -35,6 +35,26 @@ public:
     std::string Beep() const { return "beep"; }
 };
 
+// A framework object that is not an engine object.
+struct Ticket {
+    explicit Ticket(int n) : number(n) { ++alive; }
+    ~Ticket() { --alive; }
+    int Number() const { return number; }
+    int number;
+    static inline int alive = 0;
+};
+
+}  // namespace
+}  // namespace orv
+
+template <>
+struct orv::bind::SharedClass<orv::Ticket> {
+    static constexpr const char* Name = "Ticket";
+};
+
+namespace orv {
+namespace {
+
 class BindingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -202,6 +222,40 @@ TEST_F(BindingTest, StackStaysBalanced) {
     lua.Run("for i = 1, 100 do thing:Add(i, i); thing:Describe('x'); local _ = thing.position end");
     lua.ErrorOf("thing:Add('x', 1)");
     EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(BindingTest, SharedObjectsLiveWhileLuaHoldsThem) {
+    std::shared_ptr<Ticket> kept;
+    lua.state.Bindings()
+        .Shared<Ticket>("A shared test object.")
+        .Method("Number", &Ticket::Number, "Its number.")
+        .Property("number", &Ticket::number, "Its number, writable.")
+        .Static(
+            "New", [](int n) { return std::make_shared<Ticket>(n); }, "A new ticket.")
+        .Static(
+            "Keep", [&](std::shared_ptr<Ticket> t) { kept = std::move(t); }, "C++ keeps it.")
+        .Static(
+            "Twice", [](const Ticket& t) { return t.number * 2; }, "By reference.");
+    lua.Run("a = Ticket.New(5); b = Ticket.New(6); Ticket.Keep(a)");
+    EXPECT_EQ(Ticket::alive, 2);
+    EXPECT_EQ(lua.Eval("a:Number() + Ticket.Twice(b)"), "17");
+    lua.Run("a.number = 9");
+    EXPECT_EQ(kept->number, 9);
+    EXPECT_EQ(lua.Eval("tostring(a):sub(1, 8)"), "Ticket: ");
+    EXPECT_EQ(lua.ErrorOf("Ticket.Twice(thing)"),
+              "test:1: bad argument #1 to 'Ticket.Twice' (Ticket expected, got Thing)");
+    EXPECT_EQ(lua.ErrorOf("Ticket.Number(thing)"),
+              "test:1: calling 'Ticket.Number' on bad self (Ticket expected, got Thing)");
+    // Same object, same userdata.
+    lua_State* L = lua.state.L();
+    bind::Stack<std::shared_ptr<Ticket>>::Push(L, kept);
+    lua_setglobal(L, "again");
+    EXPECT_EQ(lua.Eval("rawequal(a, again)"), "true");
+    // Lua lets go: b is freed, a stays with C++.
+    lua.Run("a = nil; b = nil; again = nil; collectgarbage(); collectgarbage()");
+    EXPECT_EQ(Ticket::alive, 1);
+    kept.reset();
+    EXPECT_EQ(Ticket::alive, 0);
 }
 
 TEST_F(BindingTest, AnnotationsDescribeClasses) {

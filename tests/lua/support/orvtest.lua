@@ -38,14 +38,19 @@ function t.raises(fn, fragment)
   end
 end
 
--- Runs fn during the n-th frame from now.
+-- Runs fn during the n-th frame from now (checks in it count for the case
+-- that scheduled it).
 function t.frames(n, fn)
   local left = n
+  local case = t.current
   local function tick()
     left = left - 1
     if left <= 0 then
       UpdateBeat:Remove(tick)
+      local outer = t.current
+      t.current = case
       fn()
+      t.current = outer
     end
   end
   UpdateBeat:Add(tick)

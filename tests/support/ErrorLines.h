@@ -1,5 +1,6 @@
 #pragma once
-// Error lines the engine console receives while the object lives.
+// The error lines the engine console receives while the object lives, from
+// any thread.
 
 #include <mutex>
 #include <string>
@@ -22,6 +23,14 @@ public:
             });
     }
     ~ErrorLines() { engine::Console::RemoveLogHandler(_handle); }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(_mutex);
+        return _lines;
+    }
+    // The lines so far, forgetting them.
     std::vector<std::string> Take() {
         std::lock_guard lock(_mutex);
         return std::exchange(_lines, {});
@@ -29,7 +38,7 @@ public:
 
 private:
     int _handle;
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::vector<std::string> _lines;
 };
 

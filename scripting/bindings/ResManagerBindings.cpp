@@ -1,0 +1,60 @@
+// Asset loads from scripts. The asset type is the bound class table (or its
+// name): ResManager.LoadAssetAsync("ui/x.png", Texture2D, function(ok, asset,
+// loader) ... end). A callback that gets a loader owns one reference to it
+// and gives it back with loader:Release().
+
+#include "res/ResManager.h"
+#include "res/loader/AbstractLoader.h"
+#include "scripting/bind/LuaRef.h"
+#include "scripting/bindings/Bindings.h"
+
+namespace orv {
+
+void BindResManager(bind::Registry& registry) {
+    using T = const engine::Type*;
+    using S = const std::string&;
+    registry.Class<AbstractLoader>("AbstractLoader", "A loader of a resource; reference counted.")
+        .ReadOnly("Url", &AbstractLoader::Url, "What it loads.")
+        .ReadOnly("RefCount", &AbstractLoader::RefCount, "References held.")
+        .ReadOnly("IsCompleted", &AbstractLoader::IsCompleted, "Whether it has finished.")
+        .ReadOnly("IsSuccess", &AbstractLoader::IsSuccess, "Whether it finished with a result.")
+        .ReadOnly("ResultObject", &AbstractLoader::ResultObject, "The loaded object, or nil.")
+        .ReadOnly("Progress", &AbstractLoader::Progress, "0 to 1.")
+        .Method("Retain", &AbstractLoader::Retain, "Takes one more reference.")
+        .Method(
+            "Release", [](AbstractLoader& l) { l.Release(); }, "Gives one reference back.")
+        .Method(
+            "Release", [](AbstractLoader& l, bool gcNow) { l.Release(gcNow); },
+            "Gives one reference back; with true the loader may go at once.");
+
+    registry.StaticClass("ResManager", "Asset loads by asset path.")
+        .Static(
+            "LoadAsset", [](S path, T type) { return ResManager::LoadAsset(path, *type); },
+            "The asset now, or nil.")
+        .Static(
+            "LoadAsset",
+            [](S path, T type, LoadDelegate callback) {
+                ResManager::LoadAsset(path, *type, std::move(callback));
+            },
+            "Loads now and calls function(ok, asset, loader) before returning.")
+        .Static(
+            "LoadAssetAsync",
+            [](S path, T type, LoadDelegate callback) {
+                ResManager::LoadAssetAsync(path, *type, std::move(callback));
+            },
+            "Loads in the background; calls function(ok, asset, loader).")
+        .Static(
+            "TryLoadRes",
+            [](S url, LoadDelegate callback) { ResManager::TryLoadRes(url, callback); },
+            "Loads (or downloads) a bundle without keeping it.")
+        .Static("IsLocalRes", &ResManager::IsLocalRes, "Whether a bundle needs no download.")
+        .Static("IsLocalAsset", &ResManager::IsLocalAsset, "Whether an asset needs no download.")
+        .Static("IsLocalAssets", &ResManager::IsLocalAssets, "Whether the assets need no download.")
+        .Static("GetAllABDependenciesUrl", &ResManager::GetAllABDependenciesUrl,
+                "An asset's bundle and every bundle it depends on.")
+        .Static("ForceGCCollect", &ResManager::ForceGCCollect, "Disposes unused loaders now.")
+        .Static("DisposeUnusedLoaders", &ResManager::DisposeUnusedLoaders,
+                "Disposes the parked loaders.");
+}
+
+}  // namespace orv
