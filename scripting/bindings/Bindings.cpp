@@ -25,6 +25,10 @@ void RegisterBindings(bind::Registry& registry) {
     BindHttpRequest(registry);
     BindHttpResponse(registry);
     BindApplication(registry);
+    BindResManagerDownloads(registry);
+    BindOrvApp(registry);
+    BindPreferenceStore(registry);
+    BindAssets(registry);
 }
 
 }  // namespace orv
