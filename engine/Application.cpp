@@ -15,6 +15,7 @@ int Application::targetFrameRate = -1;
 ThreadPriority Application::backgroundLoadingPriority = ThreadPriority::BelowNormal;
 std::atomic<bool> Application::isQuitting{false};
 std::atomic<bool> Application::quitRequested{false};
+int Application::exitCode = 0;
 
 namespace {
 constexpr std::array<std::pair<RuntimePlatform, const char*>, 8> kNames{{

@@ -42,6 +42,10 @@ public:
     // True once Quit has been asked for; the player stops after the frame.
     static std::atomic<bool> quitRequested;
 
+    // The process's exit status once the player has stopped (a script's
+    // verdict, for runs that check one); 0 unless somebody set it.
+    static int exitCode;
+
     static void Quit() { quitRequested = true; }
 };
 

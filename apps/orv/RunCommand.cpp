@@ -125,7 +125,7 @@ int RunCommand(const std::vector<std::string>& args) {
     FirstScene::Build();
     player.Run(options.frames);
     player.Quit();
-    return 0;
+    return Application::exitCode;
 }
 
 }  // namespace orv

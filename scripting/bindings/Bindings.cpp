@@ -22,6 +22,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindOrvNotification(registry);
     BindSocketConnection(registry);
     BindResManager(registry);
+    BindHttpRequest(registry);
+    BindHttpResponse(registry);
+    BindApplication(registry);
 }
 
 }  // namespace orv

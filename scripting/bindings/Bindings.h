@@ -25,6 +25,9 @@ void BindCaptureUtils(bind::Registry& registry);
 void BindOrvNotification(bind::Registry& registry);
 void BindSocketConnection(bind::Registry& registry);
 void BindResManager(bind::Registry& registry);
+void BindHttpRequest(bind::Registry& registry);
+void BindHttpResponse(bind::Registry& registry);
+void BindApplication(bind::Registry& registry);
 
 // All of the above, in order.
 void RegisterBindings(bind::Registry& registry);

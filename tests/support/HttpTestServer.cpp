@@ -187,6 +187,11 @@ HttpTestServer::HttpTestServer() : _impl(std::make_unique<Impl>()) {
         throw std::runtime_error("the test HTTP server cannot bind a loopback port");
     }
     _impl->thread = std::thread([this] { _impl->server.listen_after_bind(); });
+    // A stop() that comes before the listening loop has started is lost and
+    // leaves the loop (and the destructor's join) waiting for good.
+    for (int i = 0; i < 5000 && !_impl->server.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 HttpTestServer::~HttpTestServer() {
