@@ -5,9 +5,9 @@
 #include "core/log/OrvLog.h"
 #include "engine/Screen.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ReadPixels.h"
 #include "engine/render/RenderTexture.h"
 #include "platform/OrvUtils.h"
+#include "platform/sdk/CameraRender.h"
 #include "res/FileUtils.h"
 
 namespace orv {
@@ -52,26 +52,7 @@ std::shared_ptr<engine::Texture2D> CaptureUtils::Capture(const engine::Rect& rec
                                                          engine::TextureFormat format) {
     auto target = std::make_shared<engine::RenderTexture>(engine::Screen::width,
                                                           engine::Screen::height, bufferDepth);
-    std::vector<engine::Ref<engine::Camera>> cameras(cams.begin(), cams.end());
-    for (const auto& cam : cameras) {
-        if (engine::Camera* c = cam.Get()) {
-            c->targetTexture = target;
-            c->Render();
-        }
-    }
-    engine::RenderTexture::active = target;
-    auto texture = std::make_shared<engine::Texture2D>(static_cast<int>(rect.width),
-                                                       static_cast<int>(rect.height), format);
-    engine::ReadPixels(*texture, rect, 0, 0);
-    texture->Apply();
-    for (const auto& cam : cameras) {
-        if (engine::Camera* c = cam.Get()) {
-            c->targetTexture = nullptr;
-        }
-    }
-    engine::RenderTexture::active = nullptr;
-    engine::Object::DestroyImmediate(target.get());
-    return texture;
+    return RenderCamerasAndRead(target, cams, rect, format, false);
 }
 
 void CaptureUtils::CaptureJPG(const engine::Rect& rect, const std::vector<engine::Camera*>& cams,

@@ -11,6 +11,7 @@
 #include "engine/render/ReadPixels.h"
 #include "engine/render/RenderTexture.h"
 #include "platform/OrvUtils.h"
+#include "platform/sdk/CameraRender.h"
 
 namespace orv {
 
@@ -121,27 +122,7 @@ std::shared_ptr<engine::Texture2D> OrvUtils::CameraCapture(
     const std::vector<engine::Camera*>& camera, const engine::Rect& rect, int rWidth, int rHeight) {
     auto target = std::make_shared<engine::RenderTexture>(rWidth, rHeight, 24,
                                                           engine::RenderTextureFormat::ARGB32);
-    std::vector<engine::Ref<engine::Camera>> cameras(camera.begin(), camera.end());
-    for (const auto& cam : cameras) {
-        if (engine::Camera* c = cam.Get()) {
-            c->GetSceneObject()->SetActive(true);
-            c->targetTexture = target;
-            c->Render();
-        }
-    }
-    engine::RenderTexture::active = target;
-    auto texture = std::make_shared<engine::Texture2D>(
-        static_cast<int>(rect.width), static_cast<int>(rect.height), engine::TextureFormat::RGBA32);
-    engine::ReadPixels(*texture, rect, 0, 0);
-    texture->Apply();
-    for (const auto& cam : cameras) {
-        if (engine::Camera* c = cam.Get()) {
-            c->targetTexture = nullptr;
-        }
-    }
-    engine::RenderTexture::active = nullptr;
-    engine::Object::DestroyImmediate(target.get());
-    return texture;
+    return RenderCamerasAndRead(target, camera, rect, engine::TextureFormat::RGBA32, true);
 }
 
 bool OrvUtils::Texture2DLoadImg(engine::Texture2D* texture, std::span<const std::uint8_t> data) {

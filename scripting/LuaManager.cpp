@@ -1,5 +1,7 @@
 #include "scripting/LuaManager.h"
 
+#include "core/crash/OrvBeakpad.h"
+
 #include "core/log/OrvReporter.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
@@ -55,6 +57,9 @@ void LuaManager::StartInit() {
     if (bind::LuaFunction main = _state->GetFunction("main")) {
         main.Call();
     }
+    // Crashes recorded by an earlier run reach the scripts' hook now that
+    // they can be entered safely.
+    OrvBeakpad::ReportCrashes();
 }
 
 void LuaManager::Launch() {

@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
+#include "scripting/LuaManager.h"
 
 namespace orv {
 
@@ -70,7 +71,9 @@ void OrvApp::StartLua() {
     OrvCo::WaitForFrame(
         2,
         [] {
-            // The Lua host starts its fresh state here once it exists.
+            if (LuaManager::Instance) {
+                LuaManager::Instance->StartInit();
+            }
         },
         "___LUA_START___");
 }

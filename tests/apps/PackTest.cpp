@@ -13,10 +13,13 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/package/Files.h"
 #include "engine/package/Package.h"
+#include "scripting/runtime/FrameworkScripts.h"
 #include "tests/support/TempDir.h"
 
 namespace orv {
 namespace {
+
+const std::size_t kFrameworkScripts = FrameworkScripts().size();
 
 using engine::AssetBundle;
 using engine::Files;
@@ -115,7 +118,11 @@ TEST_F(PackTest, BuildsBundlesManifestAndIndexInBothPackageForms) {
         for (auto& entry : index["resources"]) {
             byPath[entry["path"]] = entry;
         }
-        EXPECT_EQ(byPath.size(), 8u) << "4 bundles, the manifest, config.json, 2 scripts";
+        EXPECT_EQ(byPath.size(), 8u + kFrameworkScripts)
+            << "4 bundles, the manifest, config.json, 2 scripts and the framework's";
+        for (const auto& script : FrameworkScripts()) {
+            EXPECT_EQ(1u, byPath.count(std::string("src/") + script.path)) << script.path;
+        }
         for (auto& [path, entry] : byPath) {
             std::string bytes = Read(root + path);
             EXPECT_EQ(entry["md5"],
@@ -155,7 +162,9 @@ TEST_F(PackTest, InspectListsBundlesManifestsAndIndexes) {
         << manifest;
     auto [indexOk, index] = inspect(root + "version.json");
     EXPECT_TRUE(indexOk);
-    EXPECT_NE(index.find("version 1.2.0, 8 files"), std::string::npos) << index;
+    EXPECT_NE(index.find("version 1.2.0, " + std::to_string(8 + kFrameworkScripts) + " files"),
+              std::string::npos)
+        << index;
     EXPECT_FALSE(inspect(root + "src/main.lua").first);
     EXPECT_FALSE(inspect((work / "nothing").string()).first);
 }
@@ -190,7 +199,8 @@ TEST_F(PackTest, LongPacksReportProgress) {
     ASSERT_TRUE(PackTo((work / "game.apk").string(), options)) << error;
     ASSERT_GE(lines.size(), 5u);
     EXPECT_LE(lines.size(), 12u);
-    EXPECT_EQ(lines.back(), "pack: 128/128 files");
+    const std::string total = std::to_string(128 + kFrameworkScripts);
+    EXPECT_EQ(lines.back(), "pack: " + total + "/" + total + " files");
 }
 
 TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {

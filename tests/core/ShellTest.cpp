@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/Managers.h"
+#include "core/app/ScriptHost.h"
 #include "core/shell/OrvApp.h"
 #include "core/shell/OrvCore.h"
-#include "core/app/ScriptHost.h"
 #include "core/waits/OrvCo.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -45,10 +45,11 @@ struct FakeScriptHost : IScriptHost {
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest() {
-        ScriptHost::Set(&host);
         game.Boot();
-        // Takes the slot over from the scene's own SDK bridge.
+        // Take over the slot of the scene's own SDK bridge and the script
+        // host of its Lua host.
         Managers::Register(ManagerSlot::SDK, &counter);
+        ScriptHost::Set(&host);
         game.Frame();
     }
     ~ShellTest() override {
@@ -126,7 +127,7 @@ TEST_F(ShellTest, FiveFingerGestureCallsTheScriptsOnlyWithALiveState) {
         Input::EndTouch(4, Vector2(40.0f, 10.0f));
         game.Frame();
         EXPECT_LT(OrvApp::Instance->TouchOrigin().x, 0.0f);
-        EXPECT_EQ(live ? 1u : 0u, host.chunks.size());
+        ASSERT_EQ(live ? 1u : 0u, host.chunks.size());
         if (live) {
             EXPECT_EQ("_G.__PLAYER_CALL__()", host.chunks[0]);
         }

@@ -1,14 +1,15 @@
 #include "apps/orv/app/FirstScene.h"
 
+#include "core/app/OrvScheduler.h"
 #include "core/shell/FPSCounter.h"
 #include "core/shell/OrvApp.h"
 #include "core/shell/OrvCore.h"
-#include "core/app/OrvScheduler.h"
 #include "engine/SceneObject.h"
-#include "res/ResModule.h"
 #include "engine/Transform.h"
 #include "platform/OrvNotification.h"
 #include "platform/OrvSDK.h"
+#include "res/ResModule.h"
+#include "scripting/LuaManager.h"
 #include "toolkit/Label.h"
 #include "toolkit/Root.h"
 
@@ -40,6 +41,7 @@ void FirstScene::Build() {
     app->AddComponent<ResModule>();
     app->AddComponent<OrvSDK>();
     app->AddComponent<OrvNotification>();
+    app->AddComponent<LuaManager>();
 
     SceneObject* fps = CreateChild(app, "FPSCounter");
     auto* counter = fps->AddComponent<FPSCounter>();

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "apps/orv/pack/PackageSink.h"
@@ -20,6 +21,7 @@
 #include "engine/assets/ImageCodec.h"
 #include "engine/package/FileRead.h"
 #include "res/ResModule.h"
+#include "scripting/runtime/FrameworkScripts.h"
 
 namespace orv {
 
@@ -131,7 +133,8 @@ public:
                                                           : PackageSink::Directory(out);
         _sink = sink.get();
         const auto scripts = FilesBelow(_source / "Lua");
-        _total = static_cast<int>(_bundles.size() + 1 + (config ? 1 : 0) + scripts.size());
+        _total = static_cast<int>(_bundles.size() + 1 + (config ? 1 : 0) + scripts.size() +
+                                  FrameworkScripts().size());
         const std::string root = "assets/Bundles/" + _options.platform + "/";
 
         for (auto& [bundlePath, bundle] : _bundles) {
@@ -167,6 +170,21 @@ public:
                 return Fail("cannot read " + file.path.string());
             }
             if (!AddResource(root, "src/" + file.relative, std::move(*bytes), false, false)) {
+                return false;
+            }
+        }
+        // The framework's own scripts go into every package; a game file of
+        // the same name takes their place.
+        for (const FrameworkScript& script : FrameworkScripts()) {
+            const bool overridden =
+                std::any_of(scripts.begin(), scripts.end(),
+                            [&](const SourceFile& f) { return f.relative == script.path; });
+            if (overridden) {
+                continue;
+            }
+            std::string_view text(script.text);
+            if (!AddResource(root, std::string("src/") + script.path,
+                             engine::Bytes(text.begin(), text.end()), false, false)) {
                 return false;
             }
         }
