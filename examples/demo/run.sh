@@ -27,7 +27,11 @@ else
   work=$(mktemp -d)
   keep=0
 fi
-nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
+nginx_bin=$(command -v nginx || { [ -x /usr/sbin/nginx ] && echo /usr/sbin/nginx; } || true)
+if [ -z "$nginx_bin" ]; then
+  echo "demo: nginx is not installed (package nginx-light)" >&2
+  exit 77
+fi
 
 server_pid=""
 nginx_pid=""

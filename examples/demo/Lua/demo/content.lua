@@ -23,7 +23,7 @@ function Content.AddSteps(steps, settings)
 
     steps:Add("download a text", function(done)
         ResManager.DownloadString(newsUrl, function(status, text)
-            local news = status == DownloadStatus.Success and cjson.decode(text)
+            local news = status == DownloadStatus.Success and cjson.decode(text) or nil
             done(news ~= nil, news and (#text .. " bytes through the downloader")
                 or ("status " .. tostring(status)))
         end, nil)

@@ -36,6 +36,12 @@ end
 
 local function Login(settings, done, label)
     local sent
+    session.loggedIn = false
+    local finish = done
+    done = function(ok, detail)
+        session.loggedIn = ok
+        finish(ok, detail)
+    end
     Open(settings, {
         connected = function(c)
             sent = c:NextSequence()
@@ -60,6 +66,9 @@ function Server.AddSteps(steps, settings)
     end)
 
     steps:Add("game server echo", function(done)
+        if not session.loggedIn then
+            return done(false, "not logged in")
+        end
         local text = "ping " .. os.time()
         local sent = session.sc:NextSequence()
         session.handlers.message = function(c, id, sequence, body)
@@ -71,6 +80,9 @@ function Server.AddSteps(steps, settings)
     end)
 
     steps:Add("game server push", function(done)
+        if not session.loggedIn then
+            return done(false, "not logged in")
+        end
         if session.pushed then
             return done(true, "pushed \"" .. session.pushed .. "\"")
         end
@@ -81,6 +93,9 @@ function Server.AddSteps(steps, settings)
     end)
 
     steps:Add("game server disconnect and reconnect", function(done)
+        if not session.loggedIn then
+            return done(false, "not logged in")
+        end
         session.handlers.message = nil
         session.handlers.disconnected = function(c)
             c:Dispose()
@@ -92,6 +107,9 @@ function Server.AddSteps(steps, settings)
     end)
 
     steps:Add("game server quit", function(done)
+        if not session.loggedIn then
+            return done(false, "not logged in")
+        end
         local farewell
         session.handlers.message = function(c, id, sequence, body)
             if id == QUIT then farewell = body end

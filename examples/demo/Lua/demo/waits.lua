@@ -15,7 +15,7 @@ function Waits.AddSteps(steps)
             local text = table.concat(log, ", ")
             local ok = pendingAtStart and text == "frame, time"
                 and not OrvCo.IsWaitCoroutine("demo.cancelled")
-            done(ok, "ran: " .. text .. "; the cancelled one never ran")
+            done(ok, "ran: " .. text .. (ok and "; the cancelled one never ran" or ""))
         end, "demo.check")
     end)
 end
