@@ -4,6 +4,7 @@
 // logged, in the order they were added; they must be thread-safe.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@ const char* LogTypeName(LogType type);
 class Console {
 public:
     // (condition, stack-trace text, type), raised on the logging thread.
-    using LogHandler =
-        std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+    using LogHandler = std::function<void(const std::string& condition,
+                                          const std::string& stackTrace, LogType type)>;
 
     static void Log(std::string_view text);
     static void LogWarning(std::string_view text);
@@ -28,6 +29,9 @@ public:
 
     // Returns a handle for RemoveLogHandler.
     static int AddLogHandler(LogHandler handler);
+    // Once this returns the handler is not running on any other thread and
+    // is never called again, so whatever it captured may go. A handler may
+    // remove itself.
     static void RemoveLogHandler(int handle);
 
     // Fills in the stack-trace text of errors and exceptions written without
@@ -41,12 +45,16 @@ public:
     static void SetEcho(bool echo);
 
 private:
+    // Held while the handler runs, so removal waits for a call in flight;
+    // recursive, so a handler may log or remove itself.
     struct Entry {
         int handle;
         LogHandler handler;
+        std::recursive_mutex running;
+        bool removed = false;
     };
     static std::mutex& Mutex();
-    static std::vector<Entry>& Handlers();
+    static std::vector<std::shared_ptr<Entry>>& Handlers();
     static std::function<std::string()>& StackTraceProvider();
 };
 
