@@ -1,5 +1,7 @@
 #include "scripting/bindings/Bindings.h"
 
+#include "scripting/bindings/ExtraBindings.h"
+
 namespace orv {
 
 void RegisterBindings(bind::Registry& registry) {
@@ -10,6 +12,8 @@ void RegisterBindings(bind::Registry& registry) {
     BindLuaManager(registry);
     BindOrvCo(registry);
     BindLuaEvents(registry);
+    BindAnimState(registry);
+    BindLuaParticleEvent(registry);
     BindOrvDef(registry);
     BindFileUtils(registry);
     BindBinaryUtils(registry);
@@ -25,6 +29,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindHttpRequest(registry);
     BindHttpResponse(registry);
     BindApplication(registry);
+    ExtraBindings::RegisterAll(registry);
 }
 
 }  // namespace orv
