@@ -90,6 +90,10 @@ void BindShell(bind::Registry& registry) {
     BindOrvCore(registry);
 }
 
+// At start-up, so that every state of a program with the shell has its
+// classes, whichever state comes first.
+const bool kShellBindingsAdded = (ExtraBindings::Add(&BindShell), true);
+
 }  // namespace
 
 void AddShellBindings() {

@@ -29,6 +29,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindHttpRequest(registry);
     BindHttpResponse(registry);
     BindApplication(registry);
+    BindResManagerDownloads(registry);
+    BindPreferenceStore(registry);
+    BindAssets(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -30,6 +30,9 @@ void BindResManager(bind::Registry& registry);
 void BindHttpRequest(bind::Registry& registry);
 void BindHttpResponse(bind::Registry& registry);
 void BindApplication(bind::Registry& registry);
+void BindResManagerDownloads(bind::Registry& registry);
+void BindPreferenceStore(bind::Registry& registry);
+void BindAssets(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);
