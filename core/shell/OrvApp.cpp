@@ -5,6 +5,7 @@
 #include "core/app/ScriptHost.h"
 #include "core/crash/OrvBeakpad.h"
 #include "core/log/OrvLog.h"
+#include "core/shell/OrvAppBindings.h"
 #include "core/shell/OrvCore.h"
 #include "core/waits/OrvCo.h"
 #include "engine/Application.h"
@@ -27,6 +28,7 @@ void OrvApp::SetFrameRate(int frameRate) {
 
 void OrvApp::Awake() {
     Instance = this;
+    AddShellBindings();  // before the first Lua state, two frames from now
     engine::Object::DontDestroyOnLoad(GetSceneObject());
 }
 

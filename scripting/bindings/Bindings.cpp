@@ -1,5 +1,7 @@
 #include "scripting/bindings/Bindings.h"
 
+#include "scripting/bindings/ExtraBindings.h"
+
 namespace orv {
 
 void RegisterBindings(bind::Registry& registry) {
@@ -10,6 +12,8 @@ void RegisterBindings(bind::Registry& registry) {
     BindLuaManager(registry);
     BindOrvCo(registry);
     BindLuaEvents(registry);
+    BindAnimState(registry);
+    BindLuaParticleEvent(registry);
     BindOrvDef(registry);
     BindFileUtils(registry);
     BindBinaryUtils(registry);
@@ -26,9 +30,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindHttpResponse(registry);
     BindApplication(registry);
     BindResManagerDownloads(registry);
-    BindOrvApp(registry);
     BindPreferenceStore(registry);
     BindAssets(registry);
+    ExtraBindings::RegisterAll(registry);
 }
 
 }  // namespace orv

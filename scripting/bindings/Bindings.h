@@ -13,6 +13,8 @@ void BindTransform(bind::Registry& registry);
 void BindLuaManager(bind::Registry& registry);
 void BindOrvCo(bind::Registry& registry);
 void BindLuaEvents(bind::Registry& registry);
+void BindAnimState(bind::Registry& registry);
+void BindLuaParticleEvent(bind::Registry& registry);
 void BindOrvDef(bind::Registry& registry);
 void BindFileUtils(bind::Registry& registry);
 void BindBinaryUtils(bind::Registry& registry);
@@ -29,11 +31,10 @@ void BindHttpRequest(bind::Registry& registry);
 void BindHttpResponse(bind::Registry& registry);
 void BindApplication(bind::Registry& registry);
 void BindResManagerDownloads(bind::Registry& registry);
-void BindOrvApp(bind::Registry& registry);
 void BindPreferenceStore(bind::Registry& registry);
 void BindAssets(bind::Registry& registry);
 
-// All of the above, in order.
+// All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);
 
 }  // namespace orv

@@ -1,23 +1,9 @@
-// The application root and the preference store as scripts use them.
+// The preference store as scripts use it.
 
-#include "core/shell/OrvApp.h"
 #include "engine/PreferenceStore.h"
 #include "scripting/bindings/Bindings.h"
 
 namespace orv {
-
-void BindOrvApp(bind::Registry& registry) {
-    registry.StaticClass("OrvApp", "The application root.")
-        .StaticProperty(
-            "NeedRestart", [] { return OrvApp::NeedRestart; },
-            [](bool value) { OrvApp::NeedRestart = value; },
-            "Set to true to restart the game at the next frame.")
-        .StaticProperty(
-            "ShowFps", [] { return OrvApp::ShowFps; }, [](bool value) { OrvApp::ShowFps = value; },
-            "Whether the frame-rate counter shows.")
-        .StaticProperty("FrameRate", &OrvApp::FrameRate, &OrvApp::SetFrameRate,
-                        "The target frame rate.");
-}
 
 void BindPreferenceStore(bind::Registry& registry) {
     using engine::PreferenceStore;
