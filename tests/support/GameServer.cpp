@@ -220,6 +220,13 @@ void GameServer::ReadLoop(const std::shared_ptr<Connection>& connection) {
             echo = _echo;
             _receivedBytes += static_cast<std::size_t>(n);
         }
+        // Recorded before the echo goes out, so a client that has its answer
+        // finds the frame recorded.
+        {
+            std::lock_guard lock(_mutex);
+            _received.insert(_received.end(), frames.begin(), frames.end());
+        }
+        _changed.notify_all();
         if (echo) {
             ByteArray out;
             for (const auto& frame : frames) {
@@ -232,13 +239,6 @@ void GameServer::ReadLoop(const std::shared_ptr<Connection>& connection) {
         } else {
             connection->framesSeen += static_cast<std::uint32_t>(frames.size());
         }
-        {
-            std::lock_guard lock(_mutex);
-            for (auto& frame : frames) {
-                _received.push_back(std::move(frame));
-            }
-        }
-        _changed.notify_all();
     }
     {
         // The descriptor goes with the reader, so a long run of connections
