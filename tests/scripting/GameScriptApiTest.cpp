@@ -42,18 +42,7 @@ protected:
         OrvApp::NeedRestart = false;
         engine::Application::exitCode = 0;
     }
-
-    bool FramesUntil(const std::string& expression) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (lua->Eval(expression) == "true") {
-                return true;
-            }
-            player.Frame(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool FramesUntil(const std::string& expression) { return lua->FramesUntil(player, expression); }
 
     test::TempDir dir;
     engine::Player player;

@@ -30,19 +30,7 @@ protected:
     }
     ~HttpBindingTest() override { lua.reset(); }
 
-    // Frames until the expression is true; the transfers run on the HTTP
-    // worker, so the bound is wall-clock time.
-    bool FramesUntil(const std::string& expression) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (lua->Eval(expression) == "true") {
-                return true;
-            }
-            player.Frame(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool FramesUntil(const std::string& expression) { return lua->FramesUntil(player, expression); }
 
     engine::Player player;
     test::HttpTestServer server;

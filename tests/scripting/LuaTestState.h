@@ -1,11 +1,14 @@
 #pragma once
 // A real Lua state for tests, collecting every script error it reports.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/Player.h"
 #include "scripting/bind/LuaState.h"
 
 namespace orv::test {
@@ -29,6 +32,19 @@ public:
         std::size_t before = errors.size();
         state.DoString(chunk, "=test");
         return errors.size() > before ? errors.back().message : std::string();
+    }
+    // Steps the player until the expression is true, within a wall-clock
+    // bound (work on other threads, such as transfers, decides it).
+    bool FramesUntil(engine::Player& player, const std::string& expression) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Eval(expression) == "true") {
+                return true;
+            }
+            player.Frame(0.01f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
     // Evaluates an expression to a string.
     std::string Eval(const std::string& expression) {
