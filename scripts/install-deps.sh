@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libasio-dev libcurl4-openssl-dev libssl-dev libzip-dev
   libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev libsndfile1-dev libglm-dev
-  libbackward-cpp-dev libdw-dev libfribidi-dev
+  libdw-dev libfribidi-dev
   libcpp-httplib-dev nginx-light zip unzip curl openssl
 )
 
