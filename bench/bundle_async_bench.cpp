@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "core/OrvDef.h"
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
@@ -35,50 +36,31 @@ std::string BundleName(int i) {
     return "ui/bundle_" + std::to_string(i) + ".bytes";
 }
 
-// A package with the manifest and 100 bundles in the data directory, the path
-// roots set, and a player with the resource module.
-struct Game {
-    test::TempDir dir;
-    std::unique_ptr<test::PackageInstall> install;
-    std::unique_ptr<engine::Player> player;
+std::vector<engine::AssetBundleManifest::Record> Records() {
+    std::vector<engine::AssetBundleManifest::Record> records;
+    for (int i = 0; i < kBundles; ++i) {
+        // Every tenth bundle depends on the one before it.
+        records.push_back({BundleName(i), i % 10 == 9 ? std::vector<std::string>{BundleName(i - 1)}
+                                                      : std::vector<std::string>{}});
+    }
+    return records;
+}
 
-    Game() {
-        std::vector<engine::AssetBundleManifest::Record> records;
-        for (int i = 0; i < kBundles; ++i) {
-            // Every tenth bundle depends on the one before it.
-            records.push_back({BundleName(i), i % 10 == 9
-                                                  ? std::vector<std::string>{BundleName(i - 1)}
-                                                  : std::vector<std::string>{}});
+void WriteBundles() {
+    for (int i = 0; i < kBundles; ++i) {
+        engine::BundleWriter writer;
+        for (int a = 0; a < kAssetsPerBundle; ++a) {
+            writer.Add("asset_" + std::to_string(a), "TextAsset",
+                       std::string(kAssetSize, static_cast<char>('a' + a)));
         }
-        engine::BundleWriter manifest;
-        manifest.Add(engine::AssetBundleManifest::kEntryName, "AssetBundleManifest",
-                     engine::AssetBundleManifest(records).ToJson());
-        engine::Bytes manifestBytes = manifest.Build();
-        test::PackageBuilder builder;
-        builder.AddResource("Android", std::string(manifestBytes.begin(), manifestBytes.end()));
-        auto package = builder.Write(dir / "game", test::PackageKind::Directory);
-        install = std::make_unique<test::PackageInstall>(package, dir / "data");
-        OrvDef::InitResSetting();
-        for (int i = 0; i < kBundles; ++i) {
-            engine::BundleWriter writer;
-            for (int a = 0; a < kAssetsPerBundle; ++a) {
-                writer.Add("asset_" + std::to_string(a), "TextAsset",
-                           std::string(kAssetSize, static_cast<char>('a' + a)));
-            }
-            std::string error;
-            writer.WriteFile(OrvDef::DataResPathNoFileProtocol() + BundleName(i), error);
-        }
-        player = std::make_unique<engine::Player>();
-        auto* module = engine::SceneObject::Create("ResModule")->AddComponent<ResModule>();
-        module->Run();
-        AssetBundleLoader::ReloadManifest();
-        player->Frame(1.0f / 30.0f);
+        std::string error;
+        writer.WriteFile(OrvDef::DataResPathNoFileProtocol() + BundleName(i), error);
     }
-    ~Game() {
-        AbstractLoader::ReleaseAll();
-        AssetBundleLoader::Clear();
-        player.reset();
-    }
+}
+
+// The manifest and 100 bundles in the data directory.
+struct Game : BenchGame {
+    Game() : BenchGame(Records(), WriteBundles) {}
 };
 
 Game& TheGame() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "core/OrvDef.h"
 #include "core/config/OrvConf.h"
 #include "engine/Player.h"
@@ -37,48 +38,32 @@ std::string AssetPath(int i) {
     return "b/set_" + std::to_string(i / kPerBundle) + "/Asset_" + std::to_string(i) + ".txt";
 }
 
-// 10,000 text assets in 100 bundles of the data directory, and a player
-// with the resource module; assets are loaded (and kept) on demand.
-struct Game {
-    test::TempDir dir;
-    std::unique_ptr<test::PackageInstall> install;
-    std::unique_ptr<engine::Player> player;
+std::vector<engine::AssetBundleManifest::Record> Records() {
+    std::vector<engine::AssetBundleManifest::Record> records;
+    for (int b = 0; b < kMaxAssets / kPerBundle; ++b) {
+        records.push_back({BundleName(b), {}});
+    }
+    return records;
+}
+
+void WriteBundles() {
+    OrvConf::InitConfig(R"({"ab_dirs": ["b"]})");
+    for (int b = 0; b < kMaxAssets / kPerBundle; ++b) {
+        engine::BundleWriter writer;
+        for (int i = b * kPerBundle; i < (b + 1) * kPerBundle; ++i) {
+            writer.Add(ResModule::GetResName(AssetPath(i)), "TextAsset", "text");
+        }
+        std::string error;
+        writer.WriteFile(OrvDef::DataResPathNoFileProtocol() + BundleName(b), error);
+    }
+}
+
+// 10,000 text assets in 100 bundles of the data directory; assets are loaded
+// (and kept) on demand.
+struct Game : BenchGame {
     int loaded = 0;
 
-    Game() {
-        std::vector<engine::AssetBundleManifest::Record> records;
-        for (int b = 0; b < kMaxAssets / kPerBundle; ++b) {
-            records.push_back({BundleName(b), {}});
-        }
-        engine::BundleWriter manifest;
-        manifest.Add(engine::AssetBundleManifest::kEntryName, "AssetBundleManifest",
-                     engine::AssetBundleManifest(records).ToJson());
-        engine::Bytes manifestBytes = manifest.Build();
-        test::PackageBuilder builder;
-        builder.AddResource("Android", std::string(manifestBytes.begin(), manifestBytes.end()));
-        auto package = builder.Write(dir / "game", test::PackageKind::Directory);
-        install = std::make_unique<test::PackageInstall>(package, dir / "data");
-        OrvDef::InitResSetting();
-        OrvConf::InitConfig(R"({"ab_dirs": ["b"]})");
-        for (int b = 0; b < kMaxAssets / kPerBundle; ++b) {
-            engine::BundleWriter writer;
-            for (int i = b * kPerBundle; i < (b + 1) * kPerBundle; ++i) {
-                writer.Add(ResModule::GetResName(AssetPath(i)), "TextAsset", "text");
-            }
-            std::string error;
-            writer.WriteFile(OrvDef::DataResPathNoFileProtocol() + BundleName(b), error);
-        }
-        player = std::make_unique<engine::Player>();
-        auto* module = engine::SceneObject::Create("ResModule")->AddComponent<ResModule>();
-        module->Run();
-        AssetBundleLoader::ReloadManifest();
-        player->Frame(1.0f / 30.0f);
-    }
-    ~Game() {
-        AbstractLoader::ReleaseAll();
-        AssetBundleLoader::Clear();
-        player.reset();
-    }
+    Game() : BenchGame(Records(), WriteBundles) {}
 
     // At least `count` assets loaded, each holding one reference.
     bool LoadUpTo(int count) {
