@@ -13,37 +13,18 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string Png() {
-    engine::Texture2D texture(2, 2);
-    auto bytes = texture.EncodeToPNG();
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class BundlePackedTest : public BundleFixture {
 protected:
     void SetUp() override {
         const std::string config = R"({"ab_dirs": ["ui"]})";
         _src.Write("package.json", R"({"identifier": "com.orv.sample", "version": "1.0.0"})");
         _src.Write("config.json", config);
-        _src.Write("HotRes/ui/icons/hero/Hero_01.png", Png());
+        _src.Write("HotRes/ui/icons/hero/Hero_01.png", TinyPng());
         _src.Write("HotRes/ui/icons/hero/notes.txt", "hero notes");
         _src.Write("HotRes/mat/hero.mat",
                    R"({"shader": "UI/Default", "textures": {"_MainTex":
                        {"bundle": "ui/icons/hero.bytes", "asset": "hero_01"}}})");
-        PackOptions options;
-        options.format =
-            GetParam() == PackageKind::Zip ? PackageFormat::Zip : PackageFormat::Directory;
-        PackSummary summary;
-        std::string error;
-        auto package = _dir / (GetParam() == PackageKind::Zip ? "game.apk" : "game");
-        ASSERT_TRUE(Pack(_src.Str(), package.string(), options, summary, error)) << error;
-        _install.emplace(package, _dir / "data");
-        OrvDef::InitResSetting();
-        engine::PreferenceStore::Open((_dir / "data").string());
-        _module = engine::SceneObject::Create("ResModule")->AddComponent<ResModule>();
-        _module->Run();
-        OrvConf::InitConfig(config);
-        ASSERT_TRUE(AssetBundleLoader::ReloadManifest());
+        ASSERT_NO_FATAL_FAILURE(PackAndBoot(_src, PackOptions{}, config));
     }
     void TearDown() override { engine::Package::ClearCache(); }
 

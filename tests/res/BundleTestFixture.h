@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/orv/pack/Pack.h"
 #include "core/OrvDef.h"
 #include "core/config/OrvConf.h"
 #include "engine/Player.h"
@@ -21,6 +22,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/assets/Texture2D.h"
 #include "res/ResModule.h"
 #include "res/loader/AssetBundleLoader.h"
 #include "res/loader/AssetBundleManifestLoader.h"
@@ -36,6 +38,13 @@ inline std::string BundleBytes(const std::map<std::string, std::string>& texts) 
         writer.Add(name, "TextAsset", text);
     }
     engine::Bytes bytes = writer.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A 2x2 PNG image.
+inline std::string TinyPng() {
+    engine::Texture2D texture(2, 2);
+    auto bytes = texture.EncodeToPNG();
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -68,10 +77,31 @@ protected:
     // manifest is loaded when the package has one.
     void Boot(const PackageBuilder& builder) {
         Install(builder);
+        StartModule();
+        AssetBundleLoader::ReloadManifest();
+    }
+
+    // Packs the source folder with the authoring tool's code, in the test
+    // parameter's package form, installs it, reads `config` and boots the
+    // resource module on it with the manifest loaded.
+    void PackAndBoot(const TempDir& source, PackOptions options, const std::string& config) {
+        options.format =
+            GetParam() == PackageKind::Zip ? PackageFormat::Zip : PackageFormat::Directory;
+        PackSummary summary;
+        std::string error;
+        _package = _dir / (GetParam() == PackageKind::Zip ? "game.apk" : "game");
+        ASSERT_TRUE(Pack(source.Str(), _package.string(), options, summary, error)) << error;
+        _install.emplace(_package, _dir / "data");
+        OrvDef::InitResSetting();
+        StartModule();
+        OrvConf::InitConfig(config);
+        ASSERT_TRUE(AssetBundleLoader::ReloadManifest());
+    }
+
+    void StartModule() {
         engine::PreferenceStore::Open((_dir / "data").string());
         _module = engine::SceneObject::Create("ResModule")->AddComponent<ResModule>();
         _module->Run();
-        AssetBundleLoader::ReloadManifest();
     }
 
     static std::shared_ptr<AssetBundleLoader> Load(const std::string& url,

@@ -22,12 +22,6 @@
 
 namespace orv::test {
 
-inline std::string TinyPng() {
-    engine::Texture2D texture(2, 2);
-    auto bytes = texture.EncodeToPNG();
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class PackedGameFixture : public BundleFixture {
 protected:
     static constexpr const char* kHero = "ui/icons/hero/Hero_01.png";
@@ -48,21 +42,9 @@ protected:
         _src.Write("HotRes/mat/mid.mat", Material(kWebBundle, "far"));
         _src.Write("HotRes/mat/top.mat", Material("mat/mid.mat.bytes", "mid"));
         PackOptions options;
-        options.format =
-            GetParam() == PackageKind::Zip ? PackageFormat::Zip : PackageFormat::Directory;
         options.webBundles = {kWebBundle};
         options.cdnDirectory = (_dir / "cdn").string();
-        PackSummary summary;
-        std::string error;
-        _package = _dir / (GetParam() == PackageKind::Zip ? "game.apk" : "game");
-        ASSERT_TRUE(Pack(_src.Str(), _package.string(), options, summary, error)) << error;
-        _install.emplace(_package, _dir / "data");
-        OrvDef::InitResSetting();
-        engine::PreferenceStore::Open((_dir / "data").string());
-        _module = engine::SceneObject::Create("ResModule")->AddComponent<ResModule>();
-        _module->Run();
-        OrvConf::InitConfig(config);
-        ASSERT_TRUE(AssetBundleLoader::ReloadManifest());
+        ASSERT_NO_FATAL_FAILURE(PackAndBoot(_src, options, config));
     }
     void TearDown() override { engine::Package::ClearCache(); }
 
