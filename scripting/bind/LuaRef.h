@@ -174,39 +174,31 @@ public:
     }
 };
 
-template <>
-struct Stack<LuaFunction> {
-    static void Push(lua_State* L, const LuaFunction& f) { f.PushOnto(L); }
+// A reference of one Lua type (nil allowed) on the stack.
+template <class Ref, int LuaType>
+struct RefStack {
+    static_assert(LuaType == LUA_TFUNCTION || LuaType == LUA_TTABLE);
+    static constexpr const char* kName = LuaType == LUA_TFUNCTION ? "function" : "table";
+
+    static void Push(lua_State* L, const Ref& ref) { ref.PushOnto(L); }
     static bool Is(lua_State* L, int index) {
         int type = lua_type(L, index);
-        return type == LUA_TFUNCTION || type <= LUA_TNIL;
+        return type == LuaType || type <= LUA_TNIL;
     }
-    static LuaFunction Get(lua_State* L, int index) {
-        int type = lua_type(L, index);
-        if (type != LUA_TFUNCTION && type > LUA_TNIL) {
-            ThrowArgError(L, index, "function");
+    static Ref Get(lua_State* L, int index) {
+        if (!Is(L, index)) {
+            ThrowArgError(L, index, kName);
         }
-        return LuaFunction(L, index);
+        return Ref(L, index);
     }
-    static std::string LuaName() { return "function"; }
+    static std::string LuaName() { return kName; }
 };
 
 template <>
-struct Stack<LuaTable> {
-    static void Push(lua_State* L, const LuaTable& t) { t.PushOnto(L); }
-    static bool Is(lua_State* L, int index) {
-        int type = lua_type(L, index);
-        return type == LUA_TTABLE || type <= LUA_TNIL;
-    }
-    static LuaTable Get(lua_State* L, int index) {
-        int type = lua_type(L, index);
-        if (type != LUA_TTABLE && type > LUA_TNIL) {
-            ThrowArgError(L, index, "table");
-        }
-        return LuaTable(L, index);
-    }
-    static std::string LuaName() { return "table"; }
-};
+struct Stack<LuaFunction> : RefStack<LuaFunction, LUA_TFUNCTION> {};
+
+template <>
+struct Stack<LuaTable> : RefStack<LuaTable, LUA_TTABLE> {};
 
 // Script functions as framework callbacks (delegates): the callback holds a
 // reference to the function, calls it protected and does nothing once the
