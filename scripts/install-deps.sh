@@ -10,8 +10,11 @@ packages=(
   libsqlite3-dev libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libasio-dev libcurl4-openssl-dev libssl-dev libzip-dev
   libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev libsndfile1-dev libglm-dev
-  libdw-dev libfribidi-dev
-  libcpp-httplib-dev nginx-light zip unzip curl openssl
+  libdw-dev libicu-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev
+  libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-noto-core
+  libopenal-dev libtinygltf-dev python3-protobuf sqlite3
+  libcpp-httplib-dev nginx-light zip unzip curl openssl ccache xvfb xauth
 )
 
 missing=()
