@@ -5,6 +5,7 @@
 
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
@@ -85,6 +86,20 @@ struct ValueTraits<engine::Ray> {
     static constexpr const char* Name = "Ray";
     static constexpr auto Fields =
         std::make_tuple(MakeField("origin", &T::origin), MakeField("direction", &T::direction));
+};
+
+// Sixteen fields named m<row><column>.
+template <>
+struct ValueTraits<engine::Matrix4x4> {
+    using T = engine::Matrix4x4;
+    static constexpr const char* Name = "Matrix4x4";
+    static constexpr auto Fields = std::make_tuple(
+        MakeField("m00", &T::m00), MakeField("m01", &T::m01), MakeField("m02", &T::m02),
+        MakeField("m03", &T::m03), MakeField("m10", &T::m10), MakeField("m11", &T::m11),
+        MakeField("m12", &T::m12), MakeField("m13", &T::m13), MakeField("m20", &T::m20),
+        MakeField("m21", &T::m21), MakeField("m22", &T::m22), MakeField("m23", &T::m23),
+        MakeField("m30", &T::m30), MakeField("m31", &T::m31), MakeField("m32", &T::m32),
+        MakeField("m33", &T::m33));
 };
 
 }  // namespace orv::bind

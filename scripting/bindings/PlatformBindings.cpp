@@ -71,14 +71,6 @@ void BindTexture2D(bind::Registry& registry) {
             "The image as PNG bytes.");
 }
 
-void BindCamera(bind::Registry& registry) {
-    using engine::Camera;
-    registry.Class<Camera>("Camera", "A camera.")
-        .Property("backgroundColor", &Camera::backgroundColor, "The colour it clears to.")
-        .Property("depth", &Camera::depth, "Its order among cameras.")
-        .Property("cullingMask", &Camera::cullingMask, "The layers it renders.");
-}
-
 void BindOrvSDK(bind::Registry& registry) {
     using T = OrvSDK;
     registry.Class<OrvSDK>("OrvSDK", "The bridge to the native SDK.")

@@ -91,6 +91,28 @@ TEST_F(PlatformScriptTest, ScriptsUseTheUtilitiesCapturesAndNotifications) {
     EXPECT_EQ("true false", lua->Eval("table.concat(pauses, ' ')"));
 }
 
+TEST_F(PlatformScriptTest, ScriptsProjectThroughACamera) {
+    // The 1920 x 1080 screen; orthographic size 5 shows 10 units high.
+    lua->Run(R"(
+        camera = OrvUtils.CreateCamera("View", "MainCamera")
+        camera.orthographic = true
+        camera.clearFlags = CameraClearFlags.SolidColor
+        top = camera:WorldToScreenPoint({x = 0, y = 5, z = 10})
+        ray = camera:ScreenPointToRay({x = 960, y = 540, z = 0})
+        m = camera.projectionMatrix
+        m.m11 = m.m11 * 2
+        camera.projectionMatrix = m
+        half = camera:WorldToViewportPoint({x = 0, y = 2.5, z = 10})
+        camera:ResetProjectionMatrix()
+        again = camera:WorldToViewportPoint({x = 0, y = 2.5, z = 10})
+    )");
+    EXPECT_EQ("960 1080 10", lua->Eval("top.x .. ' ' .. top.y .. ' ' .. top.z"));
+    EXPECT_EQ("0 0 1",
+              lua->Eval("ray.direction.x .. ' ' .. ray.direction.y .. ' ' .. ray.direction.z"));
+    EXPECT_EQ("1 0.75", lua->Eval("half.y .. ' ' .. again.y"));
+    EXPECT_EQ("true 2", lua->Eval("tostring(Camera.main == camera) .. ' ' .. camera.clearFlags"));
+}
+
 }  // namespace
 
 }  // namespace orv
