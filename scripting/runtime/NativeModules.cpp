@@ -3,6 +3,7 @@
 #include <array>
 
 #include "scripting/bind/StateCore.h"
+#include "scripting/modules/lsqlite3/Lsqlite3.h"
 
 extern "C" {
 int luaopen_cjson(lua_State* L);
@@ -22,7 +23,7 @@ constexpr std::array<NativeModule, 6> kOpened = {{
     {"protobuf.c", nullptr},
     {"lpeg", luaopen_lpeg},
     {"socket.core", luaopen_socket_core},
-    {"lsqlite3", nullptr},
+    {"lsqlite3", luaopen_lsqlite3},
 }};
 
 // package[field], pushed; nil when the package library is missing.
@@ -36,6 +37,22 @@ void PushPackageField(lua_State* L, const char* field) {
     }
     lua_getfield(L, -1, field);
     lua_remove(L, -2);
+}
+
+// package.loaded[name] = the value on top (popped), unless the module put
+// itself there already: require finds modules that return a fresh table.
+void SetLoadedIfMissing(lua_State* L, const char* name) {
+    PushPackageField(L, "loaded");
+    if (lua_type(L, -1) == LUA_TTABLE && !lua_isnil(L, -2)) {
+        lua_getfield(L, -1, name);
+        bool missing = lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (missing) {
+            lua_pushvalue(L, -2);
+            lua_setfield(L, -2, name);
+        }
+    }
+    lua_pop(L, 2);
 }
 
 }  // namespace
@@ -52,7 +69,10 @@ void OpenNativeModules(lua_State* L) {
         }
         lua_pushcfunction(L, module.open);
         lua_pushstring(L, module.name);
-        bind::ProtectedCall(L, 1, 0);
+        if (bind::ProtectedCall(L, 1, 1)) {
+            SetLoadedIfMissing(L, module.name);
+        }
+        lua_settop(L, top);
     }
     lua_settop(L, top);
 }

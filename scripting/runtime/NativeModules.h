@@ -1,9 +1,8 @@
 #pragma once
 // The native Lua modules every game state opens. Debian's lua-cjson, LPeg
 // and LuaSocket are linked in; "pb", "sproto.core", "protobuf.c" and
-// "lsqlite3" are not packaged and have no open function until they are
-// built (set it in the table in NativeModules.cpp); a missing module is
-// skipped without a word.
+// "lsqlite3" are our own (scripting/modules/). A module without an open
+// function in the table is skipped without a word.
 
 #include <span>
 
@@ -20,7 +19,8 @@ struct NativeModule {
 std::span<const NativeModule> OpenedNativeModules();
 
 // Calls each present module's open function in the state, protected (an
-// error goes to the state's error sink). Leaves the stack as it was.
+// error goes to the state's error sink), and records what it returns in
+// package.loaded unless the module did. Leaves the stack as it was.
 void OpenNativeModules(lua_State* L);
 // package.loaded["cjson"] and package.loaded["cjson.safe"].
 void RegisterJsonModules(lua_State* L);
