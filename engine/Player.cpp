@@ -15,6 +15,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/window/OnScreenKeyboard.h"
 
 namespace orv::engine {
 
@@ -42,6 +43,7 @@ Player::Player()
     MainThread::MarkCurrent();
     Time::Reset();
     Input::Reset();
+    OnScreenKeyboard::Reset();
     Application::isQuitting = false;
     Application::quitRequested = false;
 }

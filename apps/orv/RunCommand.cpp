@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "apps/orv/app/FirstScene.h"
@@ -12,6 +14,7 @@
 #include "engine/native/DesktopActivity.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/package/Files.h"
+#include "engine/window/Window.h"
 
 namespace orv {
 
@@ -25,11 +28,16 @@ struct RunOptions {
     std::string data;
     long long frames = 0;
     RuntimePlatform platform = RuntimePlatform::Android;
+    bool window = false;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--window") {
+            options.window = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             std::fprintf(stderr, "orv run: %s needs a value\n", flag.c_str());
             return false;
@@ -120,8 +128,26 @@ int RunCommand(const std::vector<std::string>& args) {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
+    std::unique_ptr<engine::Window> window;
+    if (options.window) {
+        std::string error;
+        window = engine::Window::Open({.title = Application::identifier}, error);
+        if (!window) {
+            std::fprintf(stderr, "orv run: cannot open a window: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     engine::NativeBridge::SetCurrentActivity(std::make_shared<engine::DesktopActivity>());
     engine::Player player;
+    if (window) {
+        // After everything else of the frame is drawn; the events go to the
+        // next frame's input phase.
+        player.AddRenderHook(std::numeric_limits<float>::max(), [&window] {
+            window->SwapBuffers();
+            window->PumpEvents();
+        });
+    }
     FirstScene::Build();
     player.Run(options.frames);
     player.Quit();

@@ -1,6 +1,6 @@
 // orv: run a game package, build one, or look inside one.
 //
-//   orv run --package P --data D [--frames N] [--platform NAME]
+//   orv run --package P --data D [--frames N] [--platform NAME] [--window]
 //   orv pack SRC OUT [--dir] [--platform NAME] [--web BUNDLE]... [--cdn DIR]
 //   orv inspect FILE
 
@@ -18,7 +18,7 @@ namespace {
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage:\n"
-                 "  orv run --package P --data D [--frames N] [--platform NAME]\n"
+                 "  orv run --package P --data D [--frames N] [--platform NAME] [--window]\n"
                  "  orv pack SRC OUT [--dir] [--platform NAME] [--web BUNDLE]... [--cdn DIR]\n"
                  "  orv inspect FILE\n");
 }
