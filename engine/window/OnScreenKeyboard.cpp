@@ -6,8 +6,8 @@ namespace orv::engine {
 
 namespace {
 
-std::unique_ptr<OnScreenKeyboard>& Keyboard() {
-    static std::unique_ptr<OnScreenKeyboard> keyboard;
+std::shared_ptr<OnScreenKeyboard>& Keyboard() {
+    static std::shared_ptr<OnScreenKeyboard> keyboard;
     return keyboard;
 }
 
@@ -17,20 +17,21 @@ bool IsContinuationByte(char c) {
 
 }  // namespace
 
-OnScreenKeyboard* OnScreenKeyboard::Open(std::string text, int keyboardType, bool autocorrection,
-                                         bool multiline, bool secure) {
+std::shared_ptr<OnScreenKeyboard> OnScreenKeyboard::Open(std::string text, int keyboardType,
+                                                         bool autocorrection, bool multiline,
+                                                         bool secure) {
     auto& keyboard = Keyboard();
-    if (!keyboard) {
-        keyboard = std::make_unique<OnScreenKeyboard>();
+    if (keyboard) {
+        keyboard->active = false;
     }
-    *keyboard = OnScreenKeyboard{};
+    keyboard = std::make_shared<OnScreenKeyboard>();
     keyboard->text = std::move(text);
     keyboard->keyboardType = keyboardType;
     keyboard->autocorrection = autocorrection;
     keyboard->multiline = multiline;
     keyboard->secure = secure;
     keyboard->active = true;
-    return keyboard.get();
+    return keyboard;
 }
 
 OnScreenKeyboard* OnScreenKeyboard::current() {
@@ -43,7 +44,10 @@ bool OnScreenKeyboard::visible() {
 }
 
 void OnScreenKeyboard::Reset() {
-    Keyboard().reset();
+    if (auto& keyboard = Keyboard()) {
+        keyboard->active = false;
+        keyboard.reset();
+    }
 }
 
 void OnScreenKeyboard::CommitText(const std::string& committed) {

@@ -2,29 +2,30 @@
 // The engine's on-screen keyboard: what the player types into the text field
 // that opened it. On a device the system keyboard fills it; in a window the
 // window's text input and composition events do; tests call the same
-// operations. One keyboard at a time, class-wide as the platform's is. Main
-// thread only.
+// operations. One keyboard is open at a time (class-wide, as the platform's
+// is); its holders share it with the engine. Main thread only.
 //
 // While an input method composes, `composition` holds the text still being
 // composed (shown after `text`, not yet part of it); committing appends the
 // result to `text` and clears the composition.
 
+#include <memory>
 #include <string>
 
 namespace orv::engine {
 
 class OnScreenKeyboard {
 public:
-    // Opens the keyboard over `text` (reopening replaces the entry) and
-    // returns it. It stays valid until Reset.
-    static OnScreenKeyboard* Open(std::string text, int keyboardType = 0,
-                                  bool autocorrection = false, bool multiline = false,
-                                  bool secure = false);
-    // The keyboard, open or finished, or null before the first Open.
+    // A new keyboard over `text`, now the current one; the one open before
+    // is closed (inactive, not done).
+    static std::shared_ptr<OnScreenKeyboard> Open(std::string text, int keyboardType = 0,
+                                                  bool autocorrection = false,
+                                                  bool multiline = false, bool secure = false);
+    // The last opened keyboard, open or finished, or null.
     static OnScreenKeyboard* current();
     // A keyboard is open and taking input.
     static bool visible();
-    // No keyboard (a new player does this).
+    // No current keyboard (a new player does this).
     static void Reset();
 
     std::string text;

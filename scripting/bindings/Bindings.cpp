@@ -20,6 +20,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindDownloadStatus(registry);
     BindTexture2D(registry);
     BindCamera(registry);
+    BindScreen(registry);
+    BindInput(registry);
+    BindOnScreenKeyboard(registry);
     BindOrvSDK(registry);
     BindOrvUtils(registry);
     BindCaptureUtils(registry);

@@ -143,7 +143,7 @@ TEST_F(WindowInput, TextAndCompositionGoToTheOpenKeyboard) {
     Step();
     EXPECT_EQ(nullptr, OnScreenKeyboard::current());
 
-    OnScreenKeyboard* keyboard = OnScreenKeyboard::Open("ab");
+    auto keyboard = OnScreenKeyboard::Open("ab");
     Step();
     EXPECT_TRUE(SDL_IsTextInputActive());
     PushText(SDL_TEXTEDITING, "ni", 2);

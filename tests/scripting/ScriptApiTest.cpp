@@ -11,8 +11,11 @@
 
 #include "core/OrvDef.h"
 #include "core/app/OrvScheduler.h"
+#include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/window/OnScreenKeyboard.h"
 #include "scripting/bindings/Bindings.h"
 #include "scripting/events/LuaAnimationEvent.h"
 #include "tests/scripting/LuaTestState.h"
@@ -150,6 +153,26 @@ TEST_F(ScriptApiTest, SocketConnectionDrivenFromAScript) {
     player.Frame(1.0f / 60.0f);
     EXPECT_EQ(lua->Eval("Object.IsNull(sc)"), "true");
     EXPECT_TRUE(lua->errors.empty());
+}
+
+TEST_F(ScriptApiTest, ScriptsReadTheScreenTouchesKeysAndKeyboard) {
+    engine::Screen::SetResolution(320, 200, false);
+    engine::Input::BeginTouch(0, {12, 34});
+    engine::Input::PressKey(engine::KeyCode::Space);
+    player.Frame(0.02f);
+    lua->Run(R"(
+        size = Screen.width .. "x" .. Screen.height
+        touch = Input.GetTouch(0)
+        began = touch.phase == TouchPhase.Began and touch.position.y == 34
+        space = Input.GetKeyDown(KeyCode.Space) and not Input.GetKey(KeyCode.Z)
+        keyboard = OnScreenKeyboard.Open("hi")
+        keyboard.text = keyboard.text .. "!"
+    )");
+    EXPECT_EQ("320x200", lua->Eval("size"));
+    EXPECT_EQ("true", lua->Eval("began and space and OnScreenKeyboard.visible"));
+    EXPECT_EQ("hi!", engine::OnScreenKeyboard::current()->text);
+    EXPECT_NE("", lua->ErrorOf("Input.GetTouch(1)"));
+    engine::Screen::Reset();
 }
 
 }  // namespace

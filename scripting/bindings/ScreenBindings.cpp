@@ -1,0 +1,33 @@
+// The emulated screen: its size in pixels (a window's resize changes it),
+// density, sleep timeout and full-screen flag.
+
+#include "engine/Screen.h"
+#include "scripting/bindings/Bindings.h"
+
+namespace orv {
+
+void BindScreen(bind::Registry& registry) {
+    using engine::Screen;
+    registry.StaticClass("Screen", "The device's screen.")
+        .Constant("NeverSleep", engine::SleepTimeout::NeverSleep,
+                  "sleepTimeout: the screen never dims.")
+        .Constant("SystemSetting", engine::SleepTimeout::SystemSetting,
+                  "sleepTimeout: the device's own setting.")
+        .StaticReadOnly(
+            "width", [] { return Screen::width; }, "Width in pixels.")
+        .StaticReadOnly(
+            "height", [] { return Screen::height; }, "Height in pixels.")
+        .StaticReadOnly(
+            "dpi", [] { return Screen::dpi; }, "Dots per inch.")
+        .StaticProperty(
+            "sleepTimeout", [] { return Screen::sleepTimeout; },
+            [](int seconds) { Screen::sleepTimeout = seconds; },
+            "Seconds without input before the screen dims, or NeverSleep or SystemSetting.")
+        .StaticProperty(
+            "fullScreen", [] { return Screen::fullScreen; },
+            [](bool on) { Screen::fullScreen = on; }, "Whether the game fills the screen.")
+        .Static("SetResolution", &Screen::SetResolution,
+                "Sets the size in pixels and the full-screen flag.");
+}
+
+}  // namespace orv
