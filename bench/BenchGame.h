@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/OrvDef.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/BundleFormat.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "res/ResModule.h"
 #include "res/loader/AbstractLoader.h"
 #include "res/loader/AssetBundleLoader.h"

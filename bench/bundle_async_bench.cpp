@@ -13,11 +13,11 @@
 
 #include "bench/BenchGame.h"
 #include "core/OrvDef.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/BundleFormat.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "res/ResModule.h"
 #include "res/loader/AssetBundleLoader.h"
 #include "tests/support/PackageBuilder.h"

@@ -14,12 +14,12 @@
 
 #include "download/Md5.h"
 #include "download/ResDownloader.h"
-#include "engine/Behaviour.h"
 #include "engine/Bytes.h"
 #include "engine/MainThread.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/http/WebRequest.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/TempDir.h"
 

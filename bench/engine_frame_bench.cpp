@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Player.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
 
 // The classes have external linkage so that the compiler cannot prove the
 // dynamic type of the baseline's objects and skip the virtual calls.

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/Object.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "scripting/bind/LuaState.h"
 #include "scripting/events/LuaBehaviourEvent.h"
 

@@ -15,9 +15,9 @@
 #include <semaphore>
 #include <thread>
 
-#include "engine/Player.h"
 #include "engine/net/NetworkStream.h"
 #include "engine/net/TcpClient.h"
+#include "engine/scene/Player.h"
 #include "net/FrameEncoder.h"
 #include "net/SocketConnection.h"
 #include "tests/support/GameServer.h"

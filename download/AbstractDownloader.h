@@ -24,9 +24,9 @@
 #include "core/log/OrvLog.h"
 #include "download/DownloadStatus.h"
 #include "download/FileWrite.h"
-#include "engine/Behaviour.h"
 #include "engine/Object.h"
 #include "engine/http/WebRequest.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv {
 

@@ -4,10 +4,6 @@
 #include <vector>
 
 #include "engine/Console.h"
-#include "engine/Player.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
 
 namespace orv::engine {
 
@@ -18,16 +14,6 @@ std::atomic<long long> gLastInstanceId{0};
 std::vector<Ref<Object>>& PendingDestroys() {
     static std::vector<Ref<Object>> pending;
     return pending;
-}
-
-SceneObject* SceneObjectOf(Object* object) {
-    if (auto* sceneObject = Cast<SceneObject>(object)) {
-        return sceneObject;
-    }
-    if (auto* component = Cast<Component>(object)) {
-        return component->GetSceneObject();
-    }
-    return nullptr;
 }
 }  // namespace
 
@@ -51,7 +37,7 @@ void Object::Destroy(Object* object) {
     if (!object || object->_destroyed || object->_destroyPending) {
         return;
     }
-    if (object->IsA<Transform>()) {
+    if (object->LivesWithOwner()) {
         Console::LogError("Destroy: a transform cannot be destroyed; destroy its scene object");
         return;
     }
@@ -63,7 +49,7 @@ void Object::DestroyImmediate(Object* object) {
     if (!object || object->_destroyed) {
         return;
     }
-    if (object->IsA<Transform>()) {
+    if (object->LivesWithOwner()) {
         Console::LogError(
             "DestroyImmediate: a transform cannot be destroyed; destroy its scene object");
         return;
@@ -89,21 +75,6 @@ void Object::ProcessPendingDestroys() {
             }
         }
     }
-}
-
-void Object::DontDestroyOnLoad(Object* object) {
-    SceneObject* sceneObject = SceneObjectOf(object);
-    Player* player = Player::Current();
-    if (!sceneObject || sceneObject->Destroyed() || !player) {
-        return;
-    }
-    SceneObject* root = sceneObject->GetTransform()->Root()->GetSceneObject();
-    Scene* from = root->_scene;
-    Scene* kept = &player->KeptScene();
-    if (!from || from == kept) {
-        return;
-    }
-    kept->AddRoot(from->RemoveRoot(root));
 }
 
 }  // namespace orv::engine

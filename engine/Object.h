@@ -90,6 +90,9 @@ protected:
     // overrides call MarkDestroyed.
     virtual void DestroyNow() { MarkDestroyed(); }
     void MarkDestroyed() { _destroyed = true; }
+    // An object that only goes with its owner (a transform with its scene
+    // object) refuses Destroy and DestroyImmediate.
+    virtual bool LivesWithOwner() const { return false; }
     bool DestroyPending() const { return _destroyPending; }
 
 private:

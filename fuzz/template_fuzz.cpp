@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Behaviour.h"
-#include "engine/Transform.h"
 #include "engine/assets/ComponentFields.h"
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

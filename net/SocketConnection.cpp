@@ -5,10 +5,10 @@
 #include "core/log/OrvLog.h"
 #include "engine/Console.h"
 #include "engine/Format.h"
-#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/net/TcpClient.h"
-#include "net/detail/ConnectionState.h"
+#include "engine/scene/SceneObject.h"
+#include "net/detail/SocketConnectionState.h"
 
 namespace orv {
 

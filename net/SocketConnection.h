@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "net/NSEvent.h"
 #include "net/NSSendData.h"
 #include "net/SequenceCounter.h"

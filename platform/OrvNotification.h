@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/app/Managers.h"
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv {
 

@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "core/app/Managers.h"
-#include "engine/Behaviour.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/native/NativeActivity.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv {
 

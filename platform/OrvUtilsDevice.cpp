@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "core/config/OrvConf.h"
-#include "engine/SceneObject.h"
 #include "engine/Screen.h"
-#include "engine/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/native/DeviceServices.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "platform/OrvSDK.h"
 #include "platform/OrvUtils.h"
 

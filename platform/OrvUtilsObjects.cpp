@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/app/ScriptHost.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ReadPixels.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "platform/OrvUtils.h"
 #include "platform/sdk/CameraRender.h"
 

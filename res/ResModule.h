@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/app/Managers.h"
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "res/ResInfo.h"
 #include "res/ResManagerTypes.h"
 #include "res/loader/LoaderTypes.h"

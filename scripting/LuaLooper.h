@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "scripting/bind/LuaState.h"
 
 namespace orv {

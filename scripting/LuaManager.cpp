@@ -5,7 +5,7 @@
 #include "core/log/OrvReporter.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "scripting/ManualBinder.h"
 #include "scripting/bindings/Bindings.h"
 #include "scripting/runtime/LaunchScripts.h"

@@ -14,8 +14,8 @@
 
 #include "core/app/Managers.h"
 #include "core/app/ScriptHost.h"
-#include "engine/Behaviour.h"
 #include "engine/Object.h"
+#include "engine/scene/Behaviour.h"
 #include "scripting/LuaLooper.h"
 #include "scripting/bind/LuaState.h"
 #include "scripting/runtime/LuaScriptLoader.h"

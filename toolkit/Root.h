@@ -1,7 +1,7 @@
 #pragma once
 // The root of a UI hierarchy: it scales its widgets to the screen.
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv::toolkit {
 

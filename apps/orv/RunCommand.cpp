@@ -10,10 +10,10 @@
 #include "apps/orv/app/FirstScene.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
-#include "engine/Player.h"
 #include "engine/native/DesktopActivity.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/package/Files.h"
+#include "engine/scene/Player.h"
 #include "engine/window/Window.h"
 
 namespace orv {

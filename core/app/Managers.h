@@ -2,7 +2,7 @@
 // The managers of the first scene, reset and run by the application root in
 // one fixed order. Each manager registers itself in its slot when it is
 // created and leaves it when it goes away; a slot nobody filled is skipped.
-// The orders themselves are written once, in AppOrders.cpp.
+// The orders themselves are written once, in ManagersOrders.cpp.
 
 #include <array>
 

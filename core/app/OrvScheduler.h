@@ -2,7 +2,7 @@
 // The host of the named waits' routines. Its reset stops all of them.
 
 #include "core/app/Managers.h"
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv {
 

@@ -2,7 +2,7 @@
 // The frame-rate display: counts frames and shows the rate on its label,
 // coloured red below 20, yellow below 25 and green otherwise.
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "toolkit/Label.h"
 
 namespace orv {

@@ -5,13 +5,13 @@
 #include "core/app/ScriptHost.h"
 #include "core/crash/OrvBeakpad.h"
 #include "core/log/OrvLog.h"
-#include "core/shell/OrvAppBindings.h"
 #include "core/shell/OrvCore.h"
+#include "core/shell/ShellBindings.h"
 #include "core/waits/OrvCo.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
-#include "engine/SceneObject.h"
 #include "engine/Screen.h"
+#include "engine/scene/SceneObject.h"
 #include "scripting/LuaManager.h"
 
 namespace orv {

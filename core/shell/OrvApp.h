@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "core/shell/FPSCounter.h"
-#include "engine/Behaviour.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv {
 

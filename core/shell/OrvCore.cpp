@@ -8,9 +8,9 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/RenderSettings.h"
-#include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/SystemInfo.h"
+#include "engine/scene/SceneObject.h"
 #include "platform/OrvUtils.h"
 #include "res/FileUtils.h"
 

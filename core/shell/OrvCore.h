@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/app/Managers.h"
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "toolkit/Root.h"
 
 namespace orv {

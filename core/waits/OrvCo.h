@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/Routine.h"
+#include "engine/scene/Routine.h"
 
 namespace orv {
 

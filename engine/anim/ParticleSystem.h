@@ -5,7 +5,7 @@
 // simulation speed, and a non-looping system stops at the end of its
 // duration. Main thread only.
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv::engine {
 

@@ -5,10 +5,10 @@
 
 #include "engine/Console.h"
 #include "engine/Format.h"
-#include "engine/SceneObject.h"
 #include "engine/assets/AssetRequests.h"
 #include "engine/assets/Resources.h"
 #include "engine/package/Files.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv::engine {
 

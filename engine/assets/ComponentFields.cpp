@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "engine/SceneObject.h"
 #include "engine/assets/JsonValues.h"
 #include "engine/assets/TemplateBuild.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv::engine {
 

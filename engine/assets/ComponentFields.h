@@ -17,13 +17,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/scene/Component.h"
 
 namespace orv::engine {
 

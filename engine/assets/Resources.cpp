@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "engine/Component.h"
 #include "engine/Console.h"
 #include "engine/Format.h"
-#include "engine/SceneObject.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetDecoders.h"
 #include "engine/package/EntryPath.h"
 #include "engine/package/Files.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv::engine {
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Behaviour.h"
 #include "engine/Console.h"
 #include "engine/Format.h"
-#include "engine/Transform.h"
 #include "engine/assets/ComponentFields.h"
 #include "engine/assets/JsonValues.h"
 #include "engine/assets/TemplateBuild.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Transform.h"
 
 namespace orv::engine {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv::engine {
 

@@ -3,7 +3,7 @@
 #include "engine/Console.h"
 #include "engine/Format.h"
 #include "engine/MainThread.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv::engine {
 

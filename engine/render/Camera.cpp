@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/SceneObject.h"
 #include "engine/Screen.h"
-#include "engine/Transform.h"
 #include "engine/assets/Shader.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace orv::engine {
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
@@ -23,6 +22,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv::engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A light: its colour and intensity, which lighting code and scripts set.
 
-#include "engine/Behaviour.h"
 #include "engine/math/Color.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv::engine {
 

@@ -1,9 +1,9 @@
 #include "platform/sdk/CameraRender.h"
 
-#include "engine/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ReadPixels.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv {
 

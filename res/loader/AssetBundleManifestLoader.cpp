@@ -1,11 +1,11 @@
 #include "res/loader/AssetBundleManifestLoader.h"
 
 #include "core/log/OrvLog.h"
-#include "engine/Behaviour.h"
-#include "engine/Routine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetRequests.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
 #include "res/loader/BundleLocation.h"
 
 namespace orv {

@@ -3,13 +3,13 @@
 #include <array>
 #include <string_view>
 
-#include "engine/Behaviour.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetRequests.h"
 #include "engine/assets/Resources.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
 #include "res/ResModule.h"
 #include "res/loader/AssetBundleLoader.h"
 #include "res/loader/AssetLoaderBundle.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Routine.h"
 #include "res/loader/LoaderTypes.h"
 
 namespace orv {

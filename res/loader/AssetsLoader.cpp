@@ -1,10 +1,10 @@
 #include "res/loader/AssetsLoader.h"
 
-#include "engine/Behaviour.h"
-#include "engine/Routine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetRequests.h"
 #include "engine/assets/Resources.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
 #include "res/loader/AssetBundleLoader.h"
 #include "res/loader/AssetLoader.h"
 #include "res/loader/AssetLoaderBundle.h"

@@ -10,8 +10,11 @@
 //     getters (inherited ones included); an unknown member raises an error
 //     naming the class and the member.
 // Classes are registered base first (the base of an engine class is its
-// nearest registered engine base type). Registration code lives next to the
-// bound class, one function per class, taking a Registry&.
+// nearest registered engine base type). Registration code lives in
+// scripting/bindings/, one file per bound class named after it
+// (OrvSDKBindings.cpp holds BindOrvSDK(Registry&)), listed in order in
+// Bindings.cpp; layers above scripting/ (the shell) keep theirs beside their
+// classes (core/shell/OrvAppBindings.cpp) and add them through ExtraBindings.
 
 #include <deque>
 #include <map>

@@ -11,8 +11,11 @@ void RegisterBindings(bind::Registry& registry) {
     BindTransform(registry);
     BindLuaManager(registry);
     BindOrvCo(registry);
-    BindLuaEvents(registry);
-    BindAnimState(registry);
+    BindLuaBehaviourEvent(registry);
+    BindLuaAnimationEvent(registry);
+    BindParticleSystem(registry);
+    BindAnimation(registry);
+    BindLuaFunctionPlayableAsset(registry);
     BindLuaParticleEvent(registry);
     BindOrvDef(registry);
     BindFileUtils(registry);
@@ -28,13 +31,15 @@ void RegisterBindings(bind::Registry& registry) {
     BindCaptureUtils(registry);
     BindOrvNotification(registry);
     BindSocketConnection(registry);
+    BindAbstractLoader(registry);
     BindResManager(registry);
     BindHttpRequest(registry);
     BindHttpResponse(registry);
     BindApplication(registry);
     BindResManagerDownloads(registry);
     BindPreferenceStore(registry);
-    BindAssets(registry);
+    BindTextAsset(registry);
+    BindAudioClip(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -1,5 +1,5 @@
 // The resource facade's downloads and lazy-download queries for scripts
-// (the loads are bound beside AbstractLoader). Bodies are Lua strings.
+// (the loads are in ResManagerBindings.cpp). Bodies are Lua strings.
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "scripting/bind/LuaRef.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 //   after all updates "lateUpdate", disabled "onDisable", destroyed
 //   "onDestroy" (after which the table is released).
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "scripting/bind/LuaRef.h"
 
 namespace orv {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/SceneObject.h"
 #include "engine/Time.h"
-#include "engine/Transform.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "scripting/bind/ObjectStack.h"
 
 namespace orv {

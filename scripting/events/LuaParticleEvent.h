@@ -7,7 +7,7 @@
 // effect's scene object, once until re-armed (complete = fn, or Reset).
 // Disabling clears the callback and the count. Main thread only.
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 #include "scripting/bind/LuaRef.h"
 
 namespace orv {

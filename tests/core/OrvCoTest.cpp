@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/app/OrvScheduler.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "download/ResDownloader.h"
-#include "engine/Behaviour.h"
 #include "engine/Console.h"
-#include "engine/Player.h"
 #include "engine/PreferenceStore.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "tests/support/TempDir.h"
 
 namespace orv::test {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/Timeline.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv::engine::test {
 

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/Behaviour.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetRequests.h"
@@ -12,6 +8,10 @@
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "tests/engine/AssetTestSupport.h"
 
 namespace orv::engine {

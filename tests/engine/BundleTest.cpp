@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetRequests.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/package/Package.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "tests/engine/AssetTestSupport.h"
 #include "tests/support/MainThreadPump.h"
 #include "tests/support/PackageBuilder.h"

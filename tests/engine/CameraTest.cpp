@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/Screen.h"
-#include "engine/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace orv::engine {
 namespace {

@@ -3,8 +3,8 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/MainThread.h"
-#include "engine/Player.h"
 #include "engine/Time.h"
+#include "engine/scene/Player.h"
 #include "tests/engine/Recorder.h"
 
 namespace orv::engine::test {

@@ -3,12 +3,12 @@
 #include <thread>
 
 #include "engine/Application.h"
-#include "engine/Behaviour.h"
 #include "engine/MainThread.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/ScriptedActivity.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "tests/support/ConsoleCapture.h"
 
 namespace orv::engine {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ReadPixels.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "tests/engine/Recorder.h"
 
 namespace orv::engine {

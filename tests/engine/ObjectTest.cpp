@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/Behaviour.h"
-#include "engine/Player.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "tests/engine/Recorder.h"
 
 namespace orv::engine::test {

@@ -10,8 +10,8 @@
 
 #include "engine/Application.h"
 #include "engine/Console.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "tests/engine/Recorder.h"
 #include "tests/support/ErrorLines.h"
 #include "tests/support/TempDir.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/Behaviour.h"
-#include "engine/Player.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orv::engine {
 

@@ -10,8 +10,8 @@
 
 #include "engine/Application.h"
 #include "engine/Input.h"
-#include "engine/Player.h"
 #include "engine/Screen.h"
+#include "engine/scene/Player.h"
 #include "engine/window/OnScreenKeyboard.h"
 #include "engine/window/Window.h"
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "net/SocketConnection.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/ProcessCounts.h"

@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "core/OrvDef.h"
-#include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/SceneObject.h"
 #include "platform/CaptureUtils.h"
 #include "platform/OrvUtils.h"
 #include "tests/platform/SdkFixture.h"

@@ -3,13 +3,13 @@
 #include <chrono>
 
 #include "core/app/ScriptHost.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/Screen.h"
-#include "engine/Transform.h"
 #include "engine/native/DeviceServices.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "platform/OrvUtils.h"
 
 namespace orv {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/SceneObject.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/scene/SceneObject.h"
 #include "res/loader/AssetLoader.h"
 #include "res/loader/AssetsLoader.h"
 #include "tests/res/ResManagerTestFixture.h"

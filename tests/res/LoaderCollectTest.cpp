@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Player.h"
+#include "engine/scene/Player.h"
 #include "tests/res/LoaderTestLoaders.h"
 
 namespace orv::test {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bind/LuaState.h"
 #include "tests/scripting/LuaTestState.h"

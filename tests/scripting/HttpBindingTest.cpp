@@ -9,8 +9,8 @@
 
 #include "core/app/OrvScheduler.h"
 #include "engine/Application.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "scripting/bindings/Bindings.h"
 #include "tests/scripting/LuaTestState.h"
 #include "tests/support/HttpTestServer.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "core/OrvDef.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "scripting/LuaLooper.h"
 #include "scripting/runtime/FrameworkScripts.h"
 #include "tests/support/ConsoleCapture.h"

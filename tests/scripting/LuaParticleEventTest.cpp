@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
 #include "engine/Time.h"
-#include "engine/Transform.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "scripting/bindings/Bindings.h"
 #include "scripting/events/LuaParticleEvent.h"
 #include "tests/scripting/LuaTestState.h"

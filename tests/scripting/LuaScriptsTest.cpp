@@ -15,8 +15,8 @@
 
 #include "core/OrvDef.h"
 #include "core/app/OrvScheduler.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
 #include "scripting/LuaManager.h"
 #include "scripting/runtime/FrameworkScripts.h"
 #include "tests/support/PackageBuilder.h"

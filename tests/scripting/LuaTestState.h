@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Player.h"
+#include "engine/scene/Player.h"
 #include "scripting/bind/LuaState.h"
 
 namespace orv::test {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/Application.h"
-#include "engine/Player.h"
+#include "engine/scene/Player.h"
 #include "tests/support/TempDir.h"
 
 namespace orv::test {

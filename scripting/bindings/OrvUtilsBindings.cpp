@@ -1,0 +1,88 @@
+#include <string>
+#include <vector>
+
+#include "engine/assets/Texture2D.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "platform/OrvUtils.h"
+#include "scripting/bind/EngineValues.h"
+#include "scripting/bind/ObjectStack.h"
+#include "scripting/bindings/Bindings.h"
+
+namespace orv {
+
+void BindOrvUtils(bind::Registry& registry) {
+    using U = OrvUtils;
+    registry.StaticClass("OrvUtils", "Device utilities.")
+        .Constant("MaxInt", U::MaxInt, "")
+        .StaticProperty(
+            "deviceInfo", [] { return U::deviceInfo; },
+            [](const std::string& text) { U::deviceInfo = text; }, "The device information JSON.")
+        .StaticProperty(
+            "normalColorFilter", [] { return U::normalColorFilter; },
+            [](const engine::Color& color) { U::normalColorFilter = color; },
+            "The colour a filtered sprite gets back.")
+        .Static("GetGameLang", &U::GetGameLang, "The game language.")
+        .Static("IsSupportLang", &U::IsSupportLang, "Whether a language is supported.")
+        .Static("IsSupportDeviceLang", &U::IsSupportDeviceLang, "Whether the device's is.")
+        .Static("IsArabicLang", &U::IsArabicLang, "Whether the game language is Arabic.")
+        .Static("IsKo", &U::IsKo, "Whether the game language is Korean.")
+        .Static("GetSetLang", &U::GetSetLang, "The language the player chose.")
+        .Static("GetGameLangCode", &U::GetGameLangCode, "Chosen, device or default language.")
+        .Static("GetTransLangCode", &U::GetTransLangCode, "Device or default language.")
+        .Static("CompVersion", &U::CompVersion, "-1, 0 or 1.")
+        .Static(
+            "CalcMD5", [](const engine::Bytes& data) { return U::CalcMD5(data); },
+            "MD5 of bytes, lower-case hex.")
+        .Static("GetMd5Hash", &U::GetMd5Hash, "MD5 of a text, lower-case hex.")
+        .Static(
+            "TimeStamp", [] { return U::TimeStamp(); }, "Seconds since 1970.")
+        .Static(
+            "GetNowTicks", [] { return U::GetNowTicks(); }, "Milliseconds since 1970, as text.")
+        .Static("EscapeDataString", &U::EscapeDataString, "Percent-encodes a text.")
+        .Static("Str2Byte", &U::Str2Byte, "ASCII bytes of a text.")
+        .Static("IsPad", &U::IsPad, "A screen of 7 inches or more.")
+        .Static("GetNetworkStatus", &U::GetNetworkStatus, "0 none, 1 Wi-Fi, 2 mobile.")
+        .Static("Is32Bit", &U::Is32Bit, "A 32-bit process.")
+        .Static("Is64Bit", &U::Is64Bit, "A 64-bit process.")
+        .Static("IsIPhoneX", &U::IsIPhoneX, "Always false.")
+        .Static("GetReviewVersion", &U::GetReviewVersion, "Always 1.")
+        .Static("IsSupportARGB32", &U::IsSupportARGB32, "32-bit render targets.")
+        .Static("Vibrate", &U::Vibrate, "A short vibration.")
+        .Static("IsTest", &U::IsTest, "The configuration's test flag.")
+        .Static("IsUwa", &U::IsUwa, "The configuration's profiling flag.")
+        .Static("VersionCheckUrl", &U::VersionCheckUrl, "The back-end address.")
+        .Static("CdnUrl", &U::CdnUrl, "The resource address.")
+        .Static("AvatarUrl", &U::AvatarUrl, "The avatar address.")
+        .Static("ChatResUrl", &U::ChatResUrl, "The chat resource address.")
+        .Static("UploadUrl", &U::UploadUrl, "The upload address.")
+        .Static("QuitGame", &U::QuitGame, "Quits the game.")
+        .Static("GetFullPath", &U::GetFullPath, "An object's path for analytics.")
+        .Static("BigDataRecord", &U::BigDataRecord, "Records an analytics event.")
+        .Static("FindChild", &U::FindChild, "A direct child by name.")
+        .Static("FindDeepChild", &U::FindDeepChild, "A descendant by name or path.")
+        .Static("LinearInterpokation", &U::LinearInterpokation, "Linear interpolation.")
+        .Static("Tracing", &U::Tracing, "Where a line meets the ground.")
+        .Static(
+            "Texture2DLoadImg",
+            [](engine::Texture2D* texture, const engine::Bytes& data) {
+                return U::Texture2DLoadImg(texture, data);
+            },
+            "Decodes PNG or JPEG bytes into a texture.")
+        .Static("EncodeToPNG", &U::EncodeToPNG, "A texture as PNG bytes.")
+        .Static("CreateSceneObject", &U::CreateSceneObject, "A new empty object.")
+        .Static("FindWithTag", &U::FindWithTag, "The first object with a tag.")
+        .Static("SetTransformParent", &U::SetTransformParent, "Re-parents at scale one.")
+        .Static("CreateCamera", &U::CreateCamera, "A new object with a camera.")
+        .Static("SetLightColor", &U::SetLightColor, "The colour of an object's light.")
+        .Static(
+            "SmoothDamp1",
+            [](float current, float target, float velocity, float smoothTime) {
+                float value = U::SmoothDamp1(current, target, velocity, smoothTime);
+                return std::vector<float>{value, velocity};
+            },
+            "Smoothed value and new velocity, as {value, velocity}.");
+}
+
+}  // namespace orv
