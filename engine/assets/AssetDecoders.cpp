@@ -10,6 +10,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/text/Font.h"
 
 namespace orv::engine {
 
@@ -40,6 +41,12 @@ struct Registry {
              },
              true,
              {".wav", ".ogg", ".flac"}});
+        Add({&Font::StaticType(),
+             [](std::string_view, const Blob& blob, std::string& error) {
+                 return std::static_pointer_cast<Object>(Font::Decode(blob, error));
+             },
+             true,
+             {".ttf", ".otf"}});
         Add({&Material::StaticType(),
              [](std::string_view, const Blob& blob, std::string& error) {
                  return std::static_pointer_cast<Object>(Material::Decode(blob.Text(), error));

@@ -40,6 +40,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindPreferenceStore(registry);
     BindTextAsset(registry);
     BindAudioClip(registry);
+    BindFont(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -41,6 +41,7 @@ void BindResManagerDownloads(bind::Registry& registry);
 void BindPreferenceStore(bind::Registry& registry);
 void BindTextAsset(bind::Registry& registry);
 void BindAudioClip(bind::Registry& registry);
+void BindFont(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

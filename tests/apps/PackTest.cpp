@@ -13,8 +13,10 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/package/Files.h"
 #include "engine/package/Package.h"
+#include "engine/text/Font.h"
 #include "scripting/runtime/FrameworkScripts.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFonts.h"
 
 namespace orv {
 namespace {
@@ -203,6 +205,25 @@ TEST_F(PackTest, LongPacksReportProgress) {
     EXPECT_EQ(lines.back(), "pack: " + total + "/" + total + " files");
 }
 
+TEST_F(PackTest, FontFilesBecomeFontAssets) {
+    src.Write("HotRes/fonts/Main.ttf", test::ReadSystemFont(test::kLatinFont));
+    src.Write("HotRes/fonts/Arabic.OTF", test::ReadSystemFont(test::kArabicFont));
+    const std::string out = (work / "game.apk").string();
+    ASSERT_TRUE(PackTo(out)) << error;
+    const std::string root = "jar:file://" + out + "!/assets/Bundles/Android/";
+    Ref<AssetBundle> mainBundle = AssetBundle::LoadFromFile(root + "fonts/main.ttf.bytes");
+    ASSERT_TRUE(mainBundle);
+    auto* main = mainBundle->LoadAsset<engine::Font>("main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_GT(main->Measure("Packed", {.size = 20}).x, 0);
+    Ref<AssetBundle> arabicBundle = AssetBundle::LoadFromFile(root + "fonts/arabic.otf.bytes");
+    ASSERT_TRUE(arabicBundle);
+    auto* arabic = arabicBundle->LoadAsset<engine::Font>("arabic");
+    ASSERT_NE(arabic, nullptr);
+    EXPECT_TRUE(arabic->HasCharacter(0x0628));
+    AssetBundle::UnloadAllAssetBundles(true);
+}
+
 TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {
     struct Case {
         const char* what;
@@ -224,6 +245,11 @@ TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {
          "hero_01"},
         {"not an image", [](const test::TempDir& d) { d.Write("HotRes/ui/Bad.png", "text"); },
          "ui/Bad.png"},
+        {"damaged font",
+         [](const test::TempDir& d) {
+             d.Write("HotRes/fonts/Bad.ttf", test::ReadSystemFont(test::kLatinFont).substr(0, 500));
+         },
+         "fonts/Bad.ttf is not a usable font"},
         {"reference to a bundle that is not built",
          [](const test::TempDir& d) {
              d.Write("HotRes/mat/bad.mat",

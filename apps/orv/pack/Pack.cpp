@@ -20,6 +20,7 @@
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/package/FileRead.h"
+#include "engine/text/Font.h"
 #include "res/ResModule.h"
 #include "scripting/runtime/FrameworkScripts.h"
 
@@ -281,6 +282,12 @@ private:
         const std::string& type = asset.type;
         if (type == "Texture2D" && !engine::SniffImage(asset.bytes)) {
             return Fail(asset.assetPath + " is not a PNG or JPEG image");
+        }
+        if (type == "Font") {
+            std::string reason;
+            if (!engine::Font::Decode(engine::Blob(asset.bytes), reason)) {
+                return Fail(asset.assetPath + " is not a usable font: " + reason);
+            }
         }
         if (type == "Material" || type == "Shader" || type == "SceneObject") {
             Json doc = Json::parse(asset.bytes.begin(), asset.bytes.end(), nullptr, false);
