@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include "core/PathCheck.h"
 #include "download/Md5.h"
+#include "download/TmpLedger.h"
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Time.h"
-#include "core/PathCheck.h"
 
 namespace orv {
 
@@ -115,6 +116,8 @@ void AbstractDownloader::Init(const std::string& url, const std::string& md5,
     _pathSafe = abUrl.empty() || IsSafeRelativePath(abUrl, _tag);
     if (!filePath.empty() && _pathSafe) {
         _httpRequest->SetDownloadFile(TmpPath());
+        TmpLedger::Add(TmpPath());
+        _inLedger = true;
     }
     OrvLog::Info(_tag, "Download Asset Url: {0}, MD5: {1}, FilePath: {2}.", url, md5, filePath);
 }
@@ -157,11 +160,20 @@ std::string AbstractDownloader::TmpPath() const {
     return _filePath + ".tmp";
 }
 
-void AbstractDownloader::FailAndDiscard() {
-    if (!_filePath.empty()) {
+void AbstractDownloader::FailAndDiscard(const engine::WebResponse* response) {
+    // Only a ".tmp" this transfer wrote: when the client could not write it
+    // (another download of the same file holds it), it is that one's.
+    if (!_filePath.empty() && response && response->FileError().empty()) {
         ::unlink(TmpPath().c_str());
     }
     OnFinish(nullptr);
+}
+
+void AbstractDownloader::LeaveLedger() {
+    if (_inLedger) {
+        _inLedger = false;
+        TmpLedger::Remove(TmpPath());
+    }
 }
 
 void AbstractDownloader::OnRequestFinished(
@@ -170,13 +182,13 @@ void AbstractDownloader::OnRequestFinished(
     auto self = shared_from_this();
     auto response = responseRef;
     if (engine::Application::isQuitting) {
-        FailAndDiscard();
+        FailAndDiscard(response.get());
         return;
     }
     if (!response) {
         OrvLog::Warning(_tag, std::string("Http Request State: ") +
-                                  engine::WebRequestStateName(_httpRequest->State()) +
-                                  " url: " + _url);
+                                  engine::WebRequestStateName(_httpRequest->State()) + ": " +
+                                  _httpRequest->ErrorText() + " url: " + _url);
         OnFinish(nullptr);
         return;
     }
@@ -187,24 +199,26 @@ void AbstractDownloader::OnRequestFinished(
         if (!response->Message().empty()) {
             OrvLog::Warning(_tag, response->Message() + " (url:" + _url + ")");
         }
-        FailAndDiscard();
+        FailAndDiscard(response.get());
         return;
     }
     const engine::ByteBuffer& body = response->Data();
     // The client digested the body on its worker as it arrived.
     if (!_md5.empty() && !EqualsIgnoreCase(response->Md5(), _md5)) {
         OrvLog::Warning(_tag, "Error: md5 verification failed. url: " + _url);
-        FailAndDiscard();
+        FailAndDiscard(response.get());
         return;
     }
     if (_filePath.empty()) {
         OnFinish(body);
         return;
     }
-    StoreAndFinish(body, response->FileError());
+    StoreAndFinish(body, *response);
 }
 
-void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body, const std::string& fileError) {
+void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body,
+                                        const engine::WebResponse& response) {
+    const std::string& fileError = response.FileError();
     if (!_pathSafe) {
         OrvLog::Warning(_tag, "Error: unsafe resource path: " + _abUrl + " url: " + _url);
         OnFinish(nullptr);
@@ -212,7 +226,7 @@ void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body, const std::stri
     }
     if (!fileError.empty()) {
         OrvLog::Warning(_tag, "Error: " + fileError + " url: " + _url);
-        FailAndDiscard();
+        FailAndDiscard(&response);
         return;
     }
     auto host = Shared().routineHost;
@@ -220,7 +234,7 @@ void AbstractDownloader::StoreAndFinish(engine::ByteBuffer body, const std::stri
         // Nothing could wait for the write; better no file than a file
         // nobody is told about.
         OrvLog::Warning(_tag, "Error: no active routine host to wait for the file. url: " + _url);
-        FailAndDiscard();
+        FailAndDiscard(&response);
         return;
     }
     _write = MoveFileAsync(TmpPath(), _filePath);
@@ -263,6 +277,7 @@ void AbstractDownloader::OnProgress(float progress) {
 
 void AbstractDownloader::OnFinish(engine::ByteBuffer resultObj) {
     auto self = shared_from_this();
+    LeaveLedger();
     SetProgress(1);
     _isDownloading = false;
     _isCompleted = true;
@@ -312,6 +327,7 @@ void AbstractDownloader::ForceDispose() {
         _httpRequest->SetOnProgress(nullptr);
         _httpRequest->Abort();
     }
+    LeaveLedger();
     DoDispose();
     _isDisposed = true;
 }

@@ -119,8 +119,11 @@ protected:
 private:
     void OnRequestFinished(const std::shared_ptr<const engine::WebResponse>& response);
     void OnRequestProgress(std::int64_t received, std::int64_t length);
-    void StoreAndFinish(engine::ByteBuffer body, const std::string& fileError);
-    void FailAndDiscard();
+    void StoreAndFinish(engine::ByteBuffer body, const engine::WebResponse& response);
+    // Finishes as failed, removing the ".tmp" when `response` says this
+    // transfer wrote it.
+    void FailAndDiscard(const engine::WebResponse* response);
+    void LeaveLedger();
     void LeavePool();
     std::string TmpPath() const;
     static engine::Routine WaitForWrite(std::shared_ptr<AbstractDownloader> self,
@@ -144,6 +147,8 @@ private:
     std::shared_ptr<FileWriteState> _write;
     // False when ABUrl (from a lazy record) would lead out of the data folder.
     bool _pathSafe = true;
+    // The ".tmp" is recorded for the stale-file sweep until the end.
+    bool _inLedger = false;
 };
 
 }  // namespace orv

@@ -20,8 +20,40 @@ struct Job {
     std::shared_ptr<FileWriteState> state;
 };
 
+// The data reach the disk before the rename makes them the file: after a
+// crash the file is either the old one or the whole new one, never a new
+// name over missing blocks.
+bool SyncFile(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error = "cannot sync " + path + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void Run(Job& job) {
     auto& state = *job.state;
+    if (!SyncFile(job.from, state.error)) {
+        state.failed = true;
+        ::unlink(job.from.c_str());
+        state.finished.store(true, std::memory_order_release);
+        return;
+    }
     // Holding the old file open makes the rename cheap: the file system frees
     // its blocks when the last descriptor closes, after the flag is set.
     int old = ::open(job.to.c_str(), O_RDONLY | O_CLOEXEC);
@@ -29,6 +61,8 @@ void Run(Job& job) {
         state.error = "cannot move into place " + job.to + ": " + std::strerror(errno);
         state.failed = true;
         ::unlink(job.from.c_str());
+    } else {
+        SyncFolderOf(job.to);
     }
     state.finished.store(true, std::memory_order_release);
     if (old >= 0) {

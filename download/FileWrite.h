@@ -1,9 +1,10 @@
 #pragma once
 // The last step of the downloader's file write: "<path>.tmp" (streamed by the
 // HTTP client while the body arrived, and verified) is renamed over <path> on
-// a worker thread. The rename replaces the file in one step, so a reader (or
-// a process killed meanwhile) finds either the old file or the complete new
-// one. A failure removes the ".tmp" and leaves the existing file as it was.
+// a worker thread, after the ".tmp" has been synced to disk. The rename
+// replaces the file in one step, so a reader (or a process killed or a device
+// losing power meanwhile) finds either the old file or the complete new one. A failure removes the
+// ".tmp" and leaves the existing file as it was.
 
 #include <atomic>
 #include <memory>

@@ -9,7 +9,9 @@ std::shared_ptr<HttpResponse> HttpResponse::Response(
 
 HttpResponse::HttpResponse(const engine::WebRequest& request,
                            std::shared_ptr<const engine::WebResponse> response)
-    : _reqState(request.State()), _response(std::move(response)) {}
+    : _reqState(request.State()),
+      _response(std::move(response)),
+      _transportError(_response ? std::string() : request.ErrorText()) {}
 
 bool HttpResponse::IsSuccess() const {
     int code = StatusCode();

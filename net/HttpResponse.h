@@ -1,7 +1,9 @@
 #pragma once
 // The outcome of one HttpRequest, handed to its callbacks. Read-only.
 // Without a response (connection failure, time-out, abort, a broken body)
-// StatusCode is -1, Data null, the texts empty, and ReqState says why.
+// StatusCode is -1, Data null, DataAsText empty, Message the transport's
+// reason (the client library's text, as "Could not resolve host: ..."), and
+// ReqState says which kind of failure it was.
 
 #include <memory>
 #include <string>
@@ -25,7 +27,8 @@ public:
     // The body; null without a response.
     engine::ByteBuffer Data() const { return _response ? _response->Data() : nullptr; }
     std::string DataAsText() const { return _response ? _response->DataAsText() : std::string(); }
-    std::string Message() const { return _response ? _response->Message() : std::string(); }
+    // The reason phrase; without a response, why there is none.
+    std::string Message() const { return _response ? _response->Message() : _transportError; }
     // The request's final state.
     engine::WebRequestState ReqState() const { return _reqState; }
 
@@ -34,6 +37,7 @@ private:
     // response kept by a script stays valid after its request is gone.
     engine::WebRequestState _reqState;
     std::shared_ptr<const engine::WebResponse> _response;
+    std::string _transportError;
 };
 
 }  // namespace orv

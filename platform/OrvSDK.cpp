@@ -1,6 +1,6 @@
 #include "platform/OrvSDK.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/JsonParse.h"
 
 #include "core/OrvDef.h"
 #include "core/log/OrvLog.h"
@@ -60,14 +60,12 @@ void OrvSDK::BeCallFunc(const std::string& jsonStr) {
 
 void OrvSDK::BeCallFunc2(const std::string& jsonStr) {
     std::int32_t opCode = -1;
-    auto json = nlohmann::json::parse(jsonStr, nullptr, false);
-    if (json.is_object()) {
-        auto it = json.find("opCode");
-        if (it != json.end() && it->is_number_integer()) {
-            auto value = it->get<std::int64_t>();
-            if (value >= INT32_MIN && value <= INT32_MAX) {
-                opCode = static_cast<std::int32_t>(value);
-            }
+    std::string error;
+    auto json = engine::json::ParseBounded(jsonStr, error);
+    if (json && json->is_object()) {
+        auto it = json->find("opCode");
+        if (it != json->end()) {
+            opCode = engine::json::Int32(*it).value_or(-1);
         }
     }
     auto it = _onSdkCallbacks.find(opCode);

@@ -1,76 +1,38 @@
 #include "res/LowerInvariant.h"
 
-#include <cstdint>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace orv {
-
-namespace {
-
-std::uint32_t LowerCode(std::uint32_t c) {
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
-        return c + 0x20;
-    }
-    if (c >= 0x100 && c <= 0x17F) {
-        // Pairs are capital-even except the two runs that are capital-odd.
-        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (c == 0x130) {
-            return 'i';
-        }
-        if (c == 0x178) {
-            return 0xFF;
-        }
-        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) {
-            return c;
-        }
-        return (c % 2 == 1) == oddCapitals ? c + 1 : c;
-    }
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) {
-        return c + 0x20;
-    }
-    if (c >= 0x410 && c <= 0x42F) {
-        return c + 0x20;
-    }
-    if (c >= 0x400 && c <= 0x40F) {
-        return c + 0x50;
-    }
-    return c;
-}
-
-void Append(std::string& out, std::uint32_t c) {
-    if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
 
 std::string ToLowerInvariant(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 32) : text[i];
-            ++i;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t i = 0;
+    while (i < length) {
+        if (bytes[i] < 0x80) {
+            const char c = text[static_cast<std::size_t>(i++)];
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
             continue;
         }
-        // Only two-byte sequences hold characters that have a lower case here.
-        if ((byte & 0xE0) == 0xC0 && i + 1 < text.size() &&
-            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            std::uint32_t code = (byte & 0x1F) << 6 | (text[i + 1] & 0x3F);
-            if (code >= 0x80) {
-                Append(out, LowerCode(code));
-                i += 2;
-                continue;
-            }
+        const std::int32_t start = i;
+        UChar32 code;
+        U8_NEXT(bytes, i, length, code);
+        if (code < 0) {
+            // Ill-formed bytes pass through as they are.
+            out.append(
+                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+            continue;
         }
-        out += text[i];
-        ++i;
+        // Simple (one-to-one) mapping, as culture-independent lowering is:
+        // U+0130 becomes "i", not "i" with a combining dot.
+        const UChar32 lower = u_tolower(code);
+        char encoded[U8_MAX_LENGTH];
+        std::int32_t size = 0;
+        U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(encoded), size, lower);
+        out.append(encoded, static_cast<std::size_t>(size));
     }
     return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Culture-independent lower case of UTF-8 text, the rule bundle paths and
 // asset names are built with (here and by the packing tool, which must agree).
-// Covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic capitals; other
-// characters and ill-formed bytes pass through unchanged.
+// Unicode's simple case mapping of every character (ICU); ill-formed bytes
+// pass through unchanged.
 
 #include <string>
 #include <string_view>

@@ -4,8 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/OrvDef.h"
-#include "core/log/OrvLog.h"
 #include "core/PathCheck.h"
+#include "core/log/OrvLog.h"
+#include "engine/json/JsonParse.h"
 
 namespace orv {
 
@@ -44,13 +45,13 @@ std::optional<ResIndexEntry> ReadEntry(const Json& object, std::string& problem)
         if (it == object.end()) {
             continue;
         }
-        if (!it->is_number_integer() ||
-            it->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-            it->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        auto number = engine::json::Integer(*it);
+        if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
+            *number > std::numeric_limits<std::int32_t>::max()) {
             problem = std::string("\"") + key + "\" is not a 32-bit integer";
             return std::nullopt;
         }
-        *target = it->get<std::int32_t>();
+        *target = static_cast<std::int32_t>(*number);
     }
     entry.json = object.dump();
     return entry;
@@ -60,14 +61,13 @@ std::optional<ResIndexEntry> ReadEntry(const Json& object, std::string& problem)
 
 std::optional<std::vector<ResIndexEntry>> ResIndex::Parse(const std::string& text,
                                                           const std::string& sourceName) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        OrvLog::Error(kTag, "{0}: malformed JSON at byte {1}: {2}", sourceName, error.byte,
-                      error.what());
+    std::string error;
+    auto parsed = engine::json::ParseBounded<Json>(text, error);
+    if (!parsed) {
+        OrvLog::Error(kTag, "{0}: {1}", sourceName, error);
         return std::nullopt;
     }
+    const Json& root = *parsed;
     auto resources = root.is_object() ? root.find("resources") : root.end();
     if (!root.is_object() || resources == root.end() || !resources->is_array()) {
         OrvLog::Error(kTag, "{0}: not a resource index (no \"resources\" array)", sourceName);
@@ -122,8 +122,13 @@ std::string ResIndex::LazyRecordValue(const ResIndexEntry& entry, const std::str
 
 std::optional<ResIndexEntry> ResIndex::ParseLazyRecord(const std::string& value,
                                                        std::string* version) {
-    Json object = Json::parse(value, nullptr, false);
     std::string problem;
+    auto parsed = engine::json::ParseBounded<Json>(value, problem);
+    if (!parsed) {
+        OrvLog::Error(kTag, "lazy record skipped: {0}", problem);
+        return std::nullopt;
+    }
+    const Json& object = *parsed;
     auto entry = ReadEntry(object, problem);
     if (!entry) {
         OrvLog::Error(kTag, "lazy record skipped: {0}", problem);

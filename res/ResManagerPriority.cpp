@@ -1,8 +1,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <unordered_set>
+#include "engine/json/JsonParse.h"
 
 #include "core/OrvDef.h"
 #include "core/log/OrvLog.h"
@@ -19,12 +19,13 @@ constexpr const char* kTag = "ResManager";
 // The groups of asset paths; nothing unless js is an array of arrays of
 // strings.
 std::optional<std::vector<std::vector<std::string>>> ParseGroups(const std::string& js) {
-    auto json = nlohmann::json::parse(js, nullptr, false);
-    if (!json.is_array()) {
+    std::string error;
+    auto json = engine::json::ParseBounded(js, error);
+    if (!json || !json->is_array()) {
         return std::nullopt;
     }
     std::vector<std::vector<std::string>> groups;
-    for (const auto& group : json) {
+    for (const auto& group : *json) {
         if (!group.is_array()) {
             return std::nullopt;
         }

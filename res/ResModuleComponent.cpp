@@ -1,6 +1,7 @@
 #include <unordered_set>
 
 #include "download/AbstractDownloader.h"
+#include "download/TmpLedger.h"
 #include "res/ResModule.h"
 #include "res/loader/AbstractLoader.h"
 #include "res/loader/AssetBundleLoader.h"
@@ -43,6 +44,8 @@ void ResModule::Reset() {
 
 void ResModule::Run() {
     AbstractLoader::InitDisposeThreshold();
+    // After the reset's ReleaseAll: no download of this process is writing.
+    TmpLedger::SweepStale();
 }
 
 void ResModule::ForceGCCollect() {

@@ -5,14 +5,15 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "apps/orv/app/FirstScene.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/json/JsonParse.h"
 #include "engine/native/DesktopActivity.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/package/Files.h"
+#include "engine/package/Package.h"
 #include "engine/scene/Player.h"
 #include "engine/window/Window.h"
 
@@ -78,12 +79,14 @@ void ReadPackageInfo(const std::filesystem::path& package) {
     if (!bytes) {
         return;
     }
-    auto info = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (info.is_discarded() || !info.is_object()) {
-        std::fprintf(stderr, "orv run: %s!/package.json is not valid JSON\n",
-                     package.string().c_str());
+    std::string error;
+    auto parsed = engine::json::ParseBounded(engine::AsText(*bytes), error);
+    if (!parsed || !parsed->is_object()) {
+        std::fprintf(stderr, "orv run: %s!/package.json is not a JSON object%s%s\n",
+                     package.string().c_str(), error.empty() ? "" : ": ", error.c_str());
         return;
     }
+    const nlohmann::json& info = *parsed;
     for (auto [key, field] : {std::pair{"identifier", &Application::identifier},
                               std::pair{"version", &Application::version}}) {
         auto it = info.find(key);
@@ -123,8 +126,15 @@ int RunCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "orv run: no package at %s\n", options.package.c_str());
         return 1;
     }
-    ConfigureApplication(options);
+    // Echo first: what goes wrong while the package is opened must reach
+    // the user, not only a log file that does not exist yet.
     engine::Console::SetEcho(true);
+    ConfigureApplication(options);
+    if (!engine::Package::Open(engine::Application::dataPath)) {
+        std::fprintf(stderr, "orv run: the package %s cannot be used (reason above)\n",
+                     options.package.c_str());
+        return 1;
+    }
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 

@@ -1,6 +1,6 @@
 #include "core/config/OrvConf.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/JsonParse.h"
 
 #include "core/log/OrvLog.h"
 
@@ -134,14 +134,13 @@ const json& OrvConf::Data() {
 }
 
 void OrvConf::InitConfig(const std::string& text, const std::string& sourceName) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        OrvLog::Error(kTag, "{0}: malformed JSON at byte {1}: {2}", sourceName, error.byte,
-                      error.what());
+    std::string error;
+    auto parsed = engine::json::ParseBounded(text, error);
+    if (!parsed) {
+        OrvLog::Error(kTag, "{0}: {1}", sourceName, error);
         return;
     }
+    json root = std::move(*parsed);
     if (!root.is_object()) {
         OrvLog::Error(kTag, "{0}: the root is {1}, not an object", sourceName, root.type_name());
         return;

@@ -36,7 +36,24 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
     return Lower(a) == Lower(b);
 }
 
-void ProcessUpdate(const std::string& app) {
+// False, with the state left as it was, when the package's index is
+// missing or unreadable: installing it would mark the update done and let
+// stale data copies shadow the package for good.
+bool ProcessUpdate(const std::string& app) {
+    const std::string& indexName =
+        OrvUtils::Is32Bit() ? OrvCore::VERSION_FILE_32 : OrvCore::VERSION_FILE;
+    if (!FileUtils::IsResInApp(indexName)) {
+        OrvLog::Error("Core", "package {0} is missing; the update is left for the next start",
+                      indexName);
+        return false;
+    }
+    const std::string newIndex = FileUtils::ReadResStringInApp(indexName);
+    // The reader drops entries whose paths would leave the resource root.
+    auto entries = ResIndex::Parse(newIndex, "package " + indexName);
+    if (!entries) {
+        return false;
+    }
+
     std::unordered_map<std::string, std::string> oldDigests;
     if (FileUtils::IsResInData(OrvCore::VERSION_FILE)) {
         auto old = ResIndex::Parse(FileUtils::ReadResStringInData(OrvCore::VERSION_FILE),
@@ -46,12 +63,7 @@ void ProcessUpdate(const std::string& app) {
         }
     }
 
-    const std::string& indexName =
-        OrvUtils::Is32Bit() ? OrvCore::VERSION_FILE_32 : OrvCore::VERSION_FILE;
-    const std::string newIndex = FileUtils::ReadResStringInApp(indexName);
-    // The reader drops entries whose paths would leave the resource root.
-    auto entries = ResIndex::Parse(newIndex, "package " + indexName);
-    for (const ResIndexEntry& entry : entries.value_or(std::vector<ResIndexEntry>{})) {
+    for (const ResIndexEntry& entry : *entries) {
         auto old = oldDigests.find(entry.path);
         if (old == oldDigests.end() || !EqualsIgnoreCase(old->second, entry.md5)) {
             OrvCore::SetLazyDownload(app, entry);
@@ -70,6 +82,7 @@ void ProcessUpdate(const std::string& app) {
     FileUtils::DeleteRes(OrvCore::VERSION_FILE);
     FileUtils::WriteRes(OrvCore::VERSION_FILE, newIndex);
     PreferenceStore::SetString(kVersionKey, app);
+    return true;
 }
 
 }  // namespace
@@ -85,12 +98,18 @@ void OrvCore::CheckPkgUpdate() {
     engine::Console::Log("currVersion" + stored);
 
     if (!stored.empty() && (OrvUtils::CompVersion(stored, app) < 0 || aab.empty() || archChanged)) {
+        bool done = false;
         try {
-            ProcessUpdate(app);
+            done = ProcessUpdate(app);
         } catch (const std::exception& e) {
             // A failed file operation leaves "__version__" as it was, so the
             // next start processes the update again.
             OrvLog::Error("Core", "CheckPkgUpdate failed: {0}", e.what());
+        }
+        // The markers that made this start process the update stay as they
+        // were too, or the retry would not happen.
+        if (!done) {
+            return;
         }
     }
     if (aab.empty()) {

@@ -31,7 +31,7 @@ std::optional<double> FieldReader::Number() const {
 }
 std::optional<long long> FieldReader::Integer() const {
     const auto& j = J(_json);
-    return j.is_number_integer() ? std::optional<long long>(j.get<long long>()) : std::nullopt;
+    return json::Integer(j);
 }
 std::optional<std::string> FieldReader::String() const {
     const auto& j = J(_json);
@@ -127,8 +127,8 @@ bool FieldReader::Read(int& out) const {
     return true;
 }
 bool FieldReader::Read(float& out) const {
-    auto v = Number();
-    return v ? (out = static_cast<float>(*v), true) : false;
+    auto v = json::FiniteFloat(J(_json));
+    return v ? (out = *v, true) : false;
 }
 bool FieldReader::Read(double& out) const {
     auto v = Number();

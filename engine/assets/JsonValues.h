@@ -9,19 +9,16 @@
 #include <string>
 
 #include "engine/assets/AssetReference.h"
+#include "engine/json/JsonParse.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector4.h"
 
 namespace orv::engine::json {
 
-// Parses without exceptions; nothing with the reason in `error`.
+// Parses without exceptions, depth bounded; nothing with the reason in
+// `error`.
 inline std::optional<nlohmann::json> Parse(std::string_view text, std::string& error) {
-    auto value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        error = "not a JSON document";
-        return std::nullopt;
-    }
-    return value;
+    return ParseBounded(text, error);
 }
 
 // An optional member that must be an object (or an array): `out` is the
@@ -43,10 +40,7 @@ inline bool Section(const nlohmann::json& doc, const char* key, bool array, nloh
 }
 
 inline std::optional<float> Number(const nlohmann::json& value) {
-    if (!value.is_number()) {
-        return std::nullopt;
-    }
-    return value.get<float>();
+    return FiniteFloat(value);
 }
 
 // An array of 2 to 4 numbers; missing components are 0 (w of a colour: 1).
@@ -56,10 +50,11 @@ inline std::optional<Vector4> Vector(const nlohmann::json& value, float defaultW
     }
     float parts[4] = {0.0f, 0.0f, 0.0f, defaultW};
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number()) {
+        auto part = FiniteFloat(value[i]);
+        if (!part) {
             return std::nullopt;
         }
-        parts[i] = value[i].get<float>();
+        parts[i] = *part;
     }
     return Vector4(parts[0], parts[1], parts[2], parts[3]);
 }

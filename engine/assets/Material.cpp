@@ -145,11 +145,12 @@ std::shared_ptr<Material> Material::Decode(std::string_view text, std::string& e
         material->_shaderName = shader->get<std::string>();
     }
     if (auto queue = doc->find("renderQueue"); queue != doc->end()) {
-        if (!queue->is_number_integer()) {
+        auto value = json::Int32(*queue);
+        if (!value) {
             error = "\"renderQueue\" is not an integer";
             return nullptr;
         }
-        material->_renderQueue = queue->get<int>();
+        material->_renderQueue = *value;
     }
     nlohmann::json floats, colors, vectors, textures, keywords;
     if (!json::Section(*doc, "floats", false, floats, error) ||

@@ -58,11 +58,12 @@ std::shared_ptr<Shader> Shader::Decode(std::string_view text, std::string& error
     }
     shader->SetName(name->get<std::string>());
     if (auto queue = doc->find("renderQueue"); queue != doc->end()) {
-        if (!queue->is_number_integer()) {
+        auto value = json::Int32(*queue);
+        if (!value) {
             error = "\"renderQueue\" is not an integer";
             return nullptr;
         }
-        shader->_renderQueue = queue->get<int>();
+        shader->_renderQueue = *value;
     }
     nlohmann::json floatsSection, colorsSection, vectorsSection, texturesSection, keywordsSection;
     if (!json::Section(*doc, "floats", false, floatsSection, error) ||

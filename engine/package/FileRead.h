@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reads of plain files.
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -9,7 +11,9 @@
 namespace orv::engine {
 
 // The file's bytes; nothing when it is missing or not a regular file, and an
-// error line when it exists but cannot be read.
-std::optional<Bytes> ReadWholeFile(const std::string& path);
+// error line when it exists but cannot be read or holds more than `limit`
+// bytes.
+std::optional<Bytes> ReadWholeFile(const std::string& path,
+                                   std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
 }  // namespace orv::engine

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -53,6 +54,8 @@ Cache& TheCache() {
     return cache;
 }
 
+std::atomic<std::uint64_t> gMemberSizeLimit{512ull << 20};
+
 }  // namespace
 
 std::shared_ptr<Package> Package::Open(const std::string& path) {
@@ -79,6 +82,14 @@ void Package::ClearCache() {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     cache.entries.clear();
+}
+
+std::uint64_t Package::MemberSizeLimit() {
+    return gMemberSizeLimit.load(std::memory_order_relaxed);
+}
+
+void Package::SetMemberSizeLimit(std::uint64_t bytes) {
+    gMemberSizeLimit.store(bytes, std::memory_order_relaxed);
 }
 
 std::optional<std::string> Package::Normalize(std::string_view entry) const {

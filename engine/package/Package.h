@@ -10,8 +10,9 @@
 //
 // Bad input never throws: a package that cannot be opened (missing, corrupt
 // or truncated zip) gives null from Open; an entry name whose ".." leaves the
-// package, a directory where a file is asked for, or a damaged entry are
-// reported by one engine console error line and a missing result.
+// package, a directory where a file is asked for, a damaged entry, or one
+// above the member size limit are reported by one engine console error line
+// and a missing result; a read allocates only what it has really read.
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,12 @@ public:
     // Drops every cached package (tests that rewrite a package in place
     // within the same second can call this).
     static void ClearCache();
+
+    // Members larger than this are refused with an error line, whatever size
+    // their headers claim (a damaged or hostile package can claim any).
+    // 512 MiB at first, well above any real game file. Thread-safe.
+    static std::uint64_t MemberSizeLimit();
+    static void SetMemberSizeLimit(std::uint64_t bytes);
 
     const std::string& Path() const { return _path; }
 

@@ -32,14 +32,16 @@ std::string DefaultLuaRoot() {
     }
 }
 
-// The size last reported per path on this thread; see the header.
-struct ReportedSize {
+// The file last sized on this thread, read whole when it was sized: the
+// caller's next step is to read it into a buffer of that size, and a member
+// that fails to read (damaged, above the size limit) must not be reported
+// as that many bytes of nothing.
+struct SizedFile {
     std::string location;
-    std::uint64_t size = 0;
+    Bytes bytes;
     bool valid = false;
 };
-thread_local ReportedSize tReported;
-
+thread_local SizedFile tSized;
 }  // namespace
 
 std::string Pormelta::LuaRoot() {
@@ -79,7 +81,7 @@ std::optional<std::string> Pormelta::Locate(const char* path, bool isLua) {
 
 using orv::engine::Files;
 using orv::engine::Pormelta;
-using orv::engine::tReported;
+using orv::engine::tSized;
 
 extern "C" int DllAUIsFileExist(const char* path, int isLua) {
     auto location = Pormelta::Locate(path, isLua != 0);
@@ -87,18 +89,23 @@ extern "C" int DllAUIsFileExist(const char* path, int isLua) {
 }
 
 extern "C" unsigned int DllAUGetFileSize(const char* path, int isLua) {
+    tSized = {};
     auto location = Pormelta::Locate(path, isLua != 0);
-    if (!location) {
+    if (!location || !Files::IsFile(*location)) {
         return 0;
     }
-    std::uint64_t size = Files::FileSize(*location).value_or(0);
-    if (size > std::numeric_limits<unsigned int>::max()) {
-        orv::engine::Console::LogError(
-            orv::Format("pormelta: \"{0}\" is too large ({1} bytes)", path, size));
-        size = 0;
+    auto bytes = Files::ReadAll(*location);
+    if (!bytes) {
+        return 0;
     }
-    tReported = {*location, size, true};
-    return static_cast<unsigned int>(size);
+    if (bytes->size() > std::numeric_limits<unsigned int>::max()) {
+        orv::engine::Console::LogError(
+            orv::Format("pormelta: \"{0}\" is too large ({1} bytes)", path, bytes->size()));
+        return 0;
+    }
+    const auto size = static_cast<unsigned int>(bytes->size());
+    tSized = {*location, std::move(*bytes), true};
+    return size;
 }
 
 extern "C" void DllAUGetFileContent(const char* path, unsigned char* buffer, int isLua) {
@@ -106,15 +113,16 @@ extern "C" void DllAUGetFileContent(const char* path, unsigned char* buffer, int
     if (!location || !buffer) {
         return;
     }
-    auto bytes = Files::ReadAll(*location);
-    if (!bytes) {
+    // Without a size call first, the whole file as it is now.
+    if (!tSized.valid || tSized.location != *location) {
+        auto bytes = Files::ReadAll(*location);
+        if (bytes && !bytes->empty()) {
+            std::memcpy(buffer, bytes->data(), bytes->size());
+        }
         return;
     }
-    std::size_t count = bytes->size();
-    if (tReported.valid && tReported.location == *location) {
-        count = std::min<std::size_t>(count, static_cast<std::size_t>(tReported.size));
+    if (!tSized.bytes.empty()) {
+        std::memcpy(buffer, tSized.bytes.data(), tSized.bytes.size());
     }
-    if (count > 0) {
-        std::memcpy(buffer, bytes->data(), count);
-    }
+    tSized = {};
 }

@@ -10,13 +10,16 @@
 //
 // A missing file is no error: it does not exist, its size is 0 and reading it
 // writes nothing. A path whose ".." would leave the asset folder, a directory,
-// an unreadable package or a damaged entry reads the same way and logs one
-// engine console error naming the path.
+// an unreadable package, a damaged entry or one above the package member
+// size limit reads the same way and logs one engine console error naming
+// the path.
 //
-// DllAUGetFileContent writes as many bytes as DllAUGetFileSize last reported
-// for the same path on the same thread (the buffer the caller sized by it),
-// so a file that grows in between cannot overrun the buffer. Without such a
-// size call the whole file is written. All three are thread-safe.
+// DllAUGetFileSize reads the file, verified, and keeps it for the next
+// DllAUGetFileContent of the same path on the same thread, which writes
+// exactly those bytes (the buffer the caller sized by it): a file that
+// changes in between cannot overrun the buffer, and a damaged one is never
+// reported as a size to fill. Without such a size call the whole file is
+// written. All three are thread-safe.
 
 #include <optional>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "engine/Console.h"
 #include "engine/Format.h"
 #include "engine/package/EntryPath.h"
@@ -22,7 +24,9 @@ std::shared_ptr<ZipPackage> ZipPackage::Open(const std::string& path) {
         return nullptr;
     }
     std::shared_ptr<ZipPackage> package(new ZipPackage(path, archive));
-    package->BuildIndex();
+    if (!package->BuildIndex()) {
+        return nullptr;
+    }
     return package;
 }
 
@@ -58,7 +62,7 @@ void ZipPackage::ReturnHandle(zip* handle) const {
     _idle.push_back(handle);
 }
 
-void ZipPackage::BuildIndex() {
+bool ZipPackage::BuildIndex() {
     const zip_int64_t count = zip_get_num_entries(_archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
@@ -77,9 +81,18 @@ void ZipPackage::BuildIndex() {
         }
         if (isDirectory) {
             _directories.insert(*name);
-        } else {
-            _files[*name] =
-                FileEntry{static_cast<std::uint64_t>(i), stat.size, std::string(rawName)};
+        } else if (auto [it, added] = _files.try_emplace(
+                       *name,
+                       FileEntry{static_cast<std::uint64_t>(i), stat.size, std::string(rawName)});
+                   !added) {
+            // Two spellings of one path ("src/./main.lua" after
+            // "src/main.lua") are as ambiguous as two equal names, which
+            // the zip reader refuses: which one is served must not depend
+            // on the order of members.
+            Console::LogError(
+                Format("package: cannot open zip {0}: \"{1}\" and \"{2}\" are both {3}", Path(),
+                       it->second.rawName, rawName, *name));
+            return false;
         }
         // Zips need not list folders; every parent of a member is one.
         for (auto slash = name->rfind('/'); slash != std::string::npos && slash > 0;
@@ -87,6 +100,7 @@ void ZipPackage::BuildIndex() {
             _directories.insert(name->substr(0, slash));
         }
     }
+    return true;
 }
 
 EntryInfo ZipPackage::StatNormalized(const std::string& entry) const {
@@ -125,22 +139,35 @@ std::optional<Bytes> ZipPackage::ReadNormalized(const std::string& entry) const 
             Format("package: {0} changed on disk while open; \"{1}\" not read", Path(), entry));
         return std::nullopt;
     }
-    Bytes bytes(static_cast<std::size_t>(it->second.size));
+    const std::uint64_t claimed = it->second.size;
+    if (claimed > MemberSizeLimit()) {
+        Console::LogError(Format("package: {0}: \"{1}\" claims {2} bytes, above the limit of {3}",
+                                 Path(), entry, claimed, MemberSizeLimit()));
+        return std::nullopt;
+    }
     zip_file_t* file = zip_fopen_index(handle, it->second.index, 0);
     if (!file) {
         Console::LogError(
             Format("package: {0}: cannot open \"{1}\": {2}", Path(), entry, zip_strerror(handle)));
         return std::nullopt;
     }
+    // Grown chunk by chunk: a header may claim far more than the member
+    // really holds, and only what arrives is allocated.
+    constexpr std::uint64_t kChunk = 1 << 20;
+    Bytes bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(claimed, 8 * kChunk)));
     std::uint64_t done = 0;
     bool failed = false;
-    while (done < bytes.size()) {
-        zip_int64_t n = zip_fread(file, bytes.data() + done, bytes.size() - done);
+    while (done < claimed) {
+        const std::uint64_t want = std::min(kChunk, claimed - done);
+        bytes.resize(static_cast<std::size_t>(done + want));
+        zip_int64_t n = zip_fread(file, bytes.data() + done, want);
         if (n <= 0) {
             failed = true;
             break;
         }
         done += static_cast<std::uint64_t>(n);
+        bytes.resize(static_cast<std::size_t>(done));
     }
     // Reading on to the end lets libzip check the CRC of the whole member.
     if (!failed) {

@@ -31,7 +31,8 @@ private:
     };
 
     ZipPackage(std::string path, zip* archive);
-    void BuildIndex();
+    // False, with an error line, when two members name one path.
+    bool BuildIndex();
     zip* TakeHandle() const;
     void ReturnHandle(zip* handle) const;
     EntryInfo StatNormalized(const std::string& entry) const override;

@@ -49,7 +49,12 @@ void AssetLoader::Init(const std::string& url, const engine::Type& type,
 
 void AssetLoader::Load() {
     engine::AssetBundle* bundle = LoadBundleSync(*GetDependency());
-    OnFinish(bundle ? bundle->LoadAsset(ResModule::GetResName(Url()), *Type()) : nullptr);
+    engine::Object* asset =
+        bundle ? bundle->LoadAsset(ResModule::GetResName(Url()), *Type()) : nullptr;
+    if (!asset) {
+        LogMissingAsset(Url(), *GetDependency(), *Type(), bundle != nullptr);
+    }
+    OnFinish(asset);
 }
 
 void AssetLoader::LoadAsync() {
@@ -65,6 +70,7 @@ engine::Routine AssetLoader::LoadRoutine(std::shared_ptr<AssetLoader> self) {
     engine::Ref<engine::AssetBundle> bundle;
     co_await LoadBundleAsync(*self->GetDependency(), bundle);
     if (!bundle) {
+        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), false);
         self->OnFinish(nullptr);
         co_return;
     }
@@ -72,7 +78,11 @@ engine::Routine AssetLoader::LoadRoutine(std::shared_ptr<AssetLoader> self) {
     do {
         co_await engine::NextFrame{};
     } while (!request->IsDone());
-    self->OnFinish(request->GetAsset());
+    engine::Object* asset = request->GetAsset();
+    if (!asset) {
+        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), true);
+    }
+    self->OnFinish(asset);
 }
 
 void AssetLoader::DoDispose() {

@@ -1,5 +1,6 @@
 #include "res/loader/AssetLoaderBundle.h"
 
+#include "core/log/OrvLog.h"
 #include "engine/assets/AssetBundle.h"
 #include "res/ResModule.h"
 #include "res/loader/AssetBundleLoader.h"
@@ -36,6 +37,13 @@ engine::Routine LoadBundleAsync(Dependency& dependency, engine::Ref<engine::Asse
     if (dependency.IsSuccess) {
         bundle = engine::Cast<engine::AssetBundle>(loader->ResultObject());
     }
+}
+
+void LogMissingAsset(const std::string& assetPath, const Dependency& bundle,
+                     const engine::Type& type, bool bundleLoaded) {
+    OrvLog::Error("AssetLoader", "cannot load asset {0} as {1} from bundle {2}: {3}", assetPath,
+                  type.Name(), bundle.Url,
+                  bundleLoaded ? "the bundle has no such asset" : "the bundle did not load");
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/Type.h"
 #include "engine/scene/Routine.h"
 #include "res/loader/LoaderTypes.h"
 
@@ -26,5 +27,10 @@ engine::AssetBundle* LoadBundleSync(Dependency& dependency);
 // The same asynchronously, as a part of the awaiting routine: `bundle` is
 // the loaded bundle, or null on failure.
 engine::Routine LoadBundleAsync(Dependency& dependency, engine::Ref<engine::AssetBundle>& bundle);
+
+// The one error line of an asset that could not be had: its path, its
+// bundle, the type asked for, and whether the bundle itself loaded.
+void LogMissingAsset(const std::string& assetPath, const Dependency& bundle,
+                     const engine::Type& type, bool bundleLoaded);
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 #include "res/loader/BundleLocation.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/JsonParse.h"
 
 #include "core/OrvDef.h"
 #include "core/config/OrvConf.h"
@@ -27,8 +27,9 @@ std::optional<WebRecord> FindWebRecord(const std::string& url, const std::string
     if (!engine::PreferenceStore::HasKey(record.key)) {
         return std::nullopt;
     }
-    auto json =
-        nlohmann::json::parse(engine::PreferenceStore::GetString(record.key), nullptr, false);
+    std::string error;
+    auto json = engine::json::ParseBounded(engine::PreferenceStore::GetString(record.key), error)
+                    .value_or(nlohmann::json());
     auto text = [&](const char* member) {
         if (json.is_object() && json.contains(member) && json[member].is_string()) {
             return json[member].get<std::string>();

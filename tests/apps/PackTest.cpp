@@ -171,6 +171,33 @@ TEST_F(PackTest, InspectListsBundlesManifestsAndIndexes) {
     EXPECT_FALSE(inspect((work / "nothing").string()).first);
 }
 
+TEST(InspectTest, BadMembersOfAnIndexAreReportedAndTheRestListed) {
+    test::TempDir dir;
+    dir.Write("version.json", R"({"version": 7, "resources": [
+        {"path": "a.bytes", "md5": "aa", "size": 9223372036854775807, "type": 1},
+        {"path": "b.bytes", "md5": "bb", "size": 9223372036854775807, "type": 1},
+        {"path": 5, "md5": ["x"], "size": "12", "type": 1.5},
+        {"path": "c.bytes", "size": -3, "type": 18446744073709551615},
+        "not an entry",
+        {"path": "d.bytes", "md5": "dd", "size": 2, "type": 4}
+    ]})");
+    std::ostringstream out, err;
+    EXPECT_FALSE(Inspect((dir / "version.json").string(), out, err));
+    const std::string listing = out.str(), problems = err.str();
+    // The two near-2^63 sizes add up exactly, without wrapping.
+    EXPECT_NE(listing.find("version ?, 6 files, 18446744073709551616 bytes"), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("  d.bytes  dd  2  type 4"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  ?  ?  ?  type ?"), std::string::npos) << listing;
+    for (const char* problem :
+         {"\"version\" is number", "resource 2: \"path\" is number", "resource 2: \"md5\" is array",
+          "resource 2: \"size\" is not", "resource 2: \"type\" is not",
+          "resource 3: \"size\" is not", "resource 3: \"type\" is not",
+          "resource 4: is string, not an object"}) {
+        EXPECT_NE(problems.find(problem), std::string::npos) << problem << "\n" << problems;
+    }
+}
+
 TEST_F(PackTest, WebBundlesGoToTheContentFolderOnly) {
     const std::string out = (work / "game.apk").string();
     PackOptions options;
@@ -238,6 +265,20 @@ TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {
          [](const test::TempDir& d) { d.Write("package.json", R"({"identifier": "x"})"); },
          "version"},
         {"bad config", [](const test::TempDir& d) { d.Write("config.json", "{"); }, "config.json"},
+        {"config nested without end",
+         [](const test::TempDir& d) {
+             d.Write("config.json",
+                     "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+         },
+         "nested deeper"},
+        {"config number out of range",
+         [](const test::TempDir& d) { d.Write("config.json", R"({"x": 1e999})"); },
+         "number out of range"},
+        {"deep material",
+         [](const test::TempDir& d) {
+             d.Write("HotRes/mat/deep.mat", "{\"x\": " + std::string(100000, '{'));
+         },
+         "mat/deep.mat"},
         {"two assets with one name",
          [](const test::TempDir& d) {
              d.Write("HotRes/ui/icons/hero/hero_01.jpg", "\xFF\xD8\xFF");

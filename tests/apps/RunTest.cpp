@@ -56,6 +56,16 @@ TEST(OrvRun, RunsTheExampleScriptsWithinTheFramesGiven) {
     EXPECT_LT(started, loaded);
 }
 
+TEST(OrvRun, AnUnusablePackageIsReportedAndEndsTheRun) {
+    test::TempDir work;
+    work.Write("broken.apk", "PK\3\4 not really a zip");
+    ProgramRun run = RunProgram("run --package " + (work / "broken.apk").string() + " --data " +
+                                (work / "data").string() + " --frames 10");
+    EXPECT_EQ(1, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("cannot open zip")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Can't find lua file")) << run.output;
+}
+
 TEST(OrvRun, RefusesBadArgumentsWithAUsageError) {
     EXPECT_EQ(2, RunProgram("run --package").exitCode);
     EXPECT_EQ(2, RunProgram("run --data /tmp").exitCode);

@@ -177,6 +177,8 @@ TEST_F(ConfTest, MalformedOrMissingFileLogsOneErrorAndKeepsEarlierValues) {
         {R"({"name": "x", )", "malformed JSON at byte 15"},
         {"\xEF\xBB\xBF{,}", "malformed JSON at byte 5"},
         {R"(["name"])", "the root is array, not an object"},
+        {R"({"name": "x", "size": 1e999})", "number out of range"},
+        {R"({"name": "x", "deep": )" + std::string(100000, '['), "nested deeper than"},
     };
     OrvConf::InitConfig(kFull);
     for (const auto& c : cases) {

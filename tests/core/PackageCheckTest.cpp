@@ -8,6 +8,7 @@
 #include "core/shell/OrvCore.h"
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
+#include "engine/package/Package.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/PackageBuilder.h"
 #include "tests/support/TempDir.h"
@@ -123,6 +124,44 @@ TEST_F(PackageCheckTest, AMissingMarkerProcessesOnceAndTheNextRunDoesNothing) {
     WriteData("version.json", Index({Entry("a.bytes", "old", 1)}));
     OrvCore::CheckPkgUpdate();
     EXPECT_TRUE(fs::exists(DataRes("a.bytes")));
+}
+
+TEST_F(PackageCheckTest, AnUnreadablePackageIndexLeavesTheInstalledStateForTheNextStart) {
+    const std::string installed = Index({Entry("a.bytes", "old", 1)});
+    const std::string cases[] = {
+        "",  // no index in the package at all
+        "{\"resources\": [",
+        "{\"resources\": [{\"path\": \"a.bytes\", \"size\": 1e999}]}",
+        "{\"resources\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+    };
+    for (const std::string& index : cases) {
+        SCOPED_TRACE(index.substr(0, 40));
+        if (index.empty()) {
+            test::PackageBuilder()
+                .AddResource("other.json", "{}")
+                .Write(packageDir / "game.apk", test::PackageKind::Zip);
+        } else {
+            Package(index);
+        }
+        engine::Package::ClearCache();
+        WriteData("version.json", installed);
+        WriteData("a.bytes", "data copy");
+        WriteData("src/main.lua", "data copy");
+        PreferenceStore::SetString("__version__", "1.2.9");
+        PreferenceStore::DeleteKey("__aabflag__");
+        test::ConsoleCapture console;
+
+        OrvCore::CheckPkgUpdate();
+
+        EXPECT_EQ("1.2.9", PreferenceStore::GetString("__version__"));
+        EXPECT_FALSE(PreferenceStore::HasKey("__aabflag__")) << "the next start must retry";
+        EXPECT_TRUE(fs::exists(DataRes("a.bytes")));
+        EXPECT_TRUE(fs::exists(DataRes("src/main.lua")));
+        std::ifstream kept(DataRes("version.json"));
+        EXPECT_EQ(installed, std::string(std::istreambuf_iterator<char>(kept), {}));
+        EXPECT_EQ(1, console.ErrorCount());
+        EXPECT_TRUE(console.Contains("version.json"));
+    }
 }
 
 TEST_F(PackageCheckTest, TheArchitectureIsComparedWithoutCase) {

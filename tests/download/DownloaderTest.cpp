@@ -114,7 +114,9 @@ TEST_F(DownloaderTest, StatusCodesOutsideTheRangeFailWithTheirWarnings) {
     Finished refused =
         Download("http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/x.bytes");
     EXPECT_EQ(refused.status, DownloadStatus::Failed);
-    EXPECT_TRUE(Warned("[ResDownloader]: Http Request State: Error url: http://127.0.0.1:"));
+    // The transport's own reason, not only "Error".
+    EXPECT_TRUE(
+        Warned("[ResDownloader]: Http Request State: Error: Failed to connect to 127.0.0.1"));
 }
 
 TEST_F(DownloaderTest, LazyRecordGoesOnSuccessAndStaysOnFailure) {

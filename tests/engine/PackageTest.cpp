@@ -234,6 +234,103 @@ TEST(PackageReaderBadZip, DamagedMemberFailsItsReadOnly) {
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("cannot read")) << lines[0];
     EXPECT_EQ("fine", ReadNative("b.txt", 0));
+    // Through the native reader too: no size to fill with zeros.
+    EXPECT_EQ(0u, DllAUGetFileSize("a.txt", 0));
+    EXPECT_EQ(1u, errors.Take().size());
+}
+
+namespace {
+
+void PutLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// Rewrites the uncompressed size that both headers of the first member claim.
+void ClaimSize(std::string& bytes, std::uint32_t size) {
+    PutLittleEndian32(bytes, 22, size);
+    const auto central = bytes.find("PK\1\2");
+    ASSERT_NE(std::string::npos, central);
+    PutLittleEndian32(bytes, central + 24, size);
+}
+
+}  // namespace
+
+TEST(PackageReaderBadZip, MembersClaimingMoreThanTheyHoldOrTheLimitAreMissing) {
+    TempDir dir;
+    const std::string name = "assets/a.txt";
+    auto apk = PackageBuilder()
+                   .Add(name, std::string(5000, 'a'))
+                   .Add("assets/b.txt", "fine")
+                   .Write(dir / "game.apk", PackageKind::Zip);
+    const std::string original = Slurp(apk);
+    struct Case {
+        const char* what;
+        std::uint32_t claim;  // 0: as written
+        std::uint64_t limit;  // the member size limit meanwhile
+        const char* error;
+    } cases[] = {
+        {"2 GiB claimed by 5 KB", 0x80000000u, 512ull << 20, "above the limit"},
+        {"100 MiB claimed, under the limit", 100u << 20, 512ull << 20, "cannot read"},
+        {"a real member above a lowered limit", 0, 4096, "above the limit"},
+    };
+    const std::uint64_t limit = Package::MemberSizeLimit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = original;
+        if (c.claim) {
+            ClaimSize(bytes, c.claim);
+        }
+        Spit(apk, bytes);
+        Package::SetMemberSizeLimit(c.limit);
+        ErrorLines errors;
+        EXPECT_FALSE(Files::ReadAll(apk.string() + "!/" + name));
+        auto lines = errors.Take();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(c.error)) << lines[0];
+        auto fine = Files::ReadAll(apk.string() + "!/assets/b.txt");
+        ASSERT_TRUE(fine);
+        EXPECT_EQ("fine", Text(*fine));
+    }
+    Package::SetMemberSizeLimit(limit);
+}
+
+TEST(PackageReaderBadZip, NamesThatNormaliseAlikeAreDuplicates) {
+    TempDir dir;
+    ErrorLines errors;
+    auto apk = PackageBuilder()
+                   .Add("assets/src/main.lua", "good")
+                   .Add("assets/src/./main.lua", "shadow")
+                   .Write(dir / "game.apk", PackageKind::Zip);
+    EXPECT_FALSE(Package::Open(apk.string()));
+    auto lines = errors.Take();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("are both assets/src/main.lua")) << lines[0];
+}
+
+TEST(PackageReaderDirectory, SymlinksLeadingOutOfThePackageAreNotFollowed) {
+    TempDir dir;
+    dir.Write("secret.txt", "outside");
+    auto package = PackageBuilder()
+                       .Add("assets/inside.txt", "inside")
+                       .Write(dir / "pkg", PackageKind::Directory);
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_symlink(dir / "secret.txt", package / "assets/leak.txt");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", package / "assets/away");
+    dir.Write("elsewhere/x.txt", "outside");
+    std::filesystem::create_symlink("inside.txt", package / "assets/alias.txt");
+    ErrorLines errors;
+    for (const char* entry : {"assets/leak.txt", "assets/away/x.txt", "assets/../../secret.txt"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_FALSE(Files::ReadAll(package.string() + "!/" + entry));
+        EXPECT_EQ(EntryKind::Missing, Package::Open(package.string())->Stat(entry).kind);
+        EXPECT_FALSE(errors.Take().empty());
+    }
+    // A link that stays inside is an ordinary entry.
+    auto alias = Files::ReadAll(package.string() + "!/assets/alias.txt");
+    ASSERT_TRUE(alias);
+    EXPECT_EQ("inside", Text(*alias));
 }
 
 TEST(PackageReaderBadZip, MissingPackageAndNoAssetFolder) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,7 +75,7 @@ TEST(HttpRequest, StatusCodesDecideSuccess) {
     }
 }
 
-TEST(HttpRequest, FailureWithoutAResponseReadsAsEmpty) {
+TEST(HttpRequest, FailureWithoutAResponseCarriesTheTransportReason) {
     HttpRequest request("http://127.0.0.1:" + std::to_string(orv::test::FreeLoopbackPort()) + "/",
                         "GET");
     auto seen = SendAndWait(request);
@@ -83,7 +84,7 @@ TEST(HttpRequest, FailureWithoutAResponseReadsAsEmpty) {
     EXPECT_FALSE(seen[0]->IsSuccess());
     EXPECT_FALSE(seen[0]->Data());
     EXPECT_EQ(seen[0]->DataAsText(), "");
-    EXPECT_EQ(seen[0]->Message(), "");
+    EXPECT_THAT(seen[0]->Message(), testing::HasSubstr("Failed to connect to 127.0.0.1"));
     EXPECT_EQ(seen[0]->ReqState(), WebRequestState::Error);
     EXPECT_EQ(request.State(), WebRequestState::Error);
 }

@@ -88,8 +88,13 @@ TEST_P(AssetLoaderTest, DisposalFreesUnloadableAssetsAndAlwaysReleasesTheBundle)
 TEST_P(AssetLoaderTest, MissingAssetOrBundleFailsAndHoldsNoBundle) {
     for (LoaderMode mode : kModes) {
         SCOPED_TRACE(static_cast<int>(mode));
+        _console.Clear();
         auto missing = Run<AssetLoader>("ui/icons/hero/none.png", Texture2D::StaticType(), mode);
         EXPECT_TRUE(missing->IsError());
+        // One line that names what was asked for, where, and as what.
+        EXPECT_EQ(1, _console.Count("cannot load asset ui/icons/hero/none.png as Texture2D from "
+                                    "bundle " +
+                                    std::string(kHeroBundle) + ": the bundle has no such asset"));
         EXPECT_EQ(missing->ResultObject(), nullptr);
         EXPECT_TRUE(missing->IsDisposed());
         // The bundle loaded, and the failed loader gave its reference back.
@@ -97,6 +102,8 @@ TEST_P(AssetLoaderTest, MissingAssetOrBundleFailsAndHoldsNoBundle) {
 
         auto noBundle = Run<AssetLoader>("nowhere/x.png", Texture2D::StaticType(), mode);
         EXPECT_TRUE(noBundle->IsError());
+        EXPECT_EQ(1, _console.Count("cannot load asset nowhere/x.png as Texture2D from bundle "
+                                    "nowhere/x.png.bytes: the bundle did not load"));
         EXPECT_FALSE(noBundle->GetDependency()->IsSuccess);
         // The next request tries again with a new loader.
         auto again = AssetLoader::Loader("nowhere/x.png", Texture2D::StaticType(), mode);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/support/ErrorLines.h"
 
 namespace orv {
@@ -56,10 +59,18 @@ TEST(ResIndex, ReadsEntriesAndMakesLazyRecordsByKind) {
 
 TEST(ResIndex, BadIndexOrEntriesAreReportedAndSkipped) {
     test::ErrorLines errors;
-    for (const char* text : {"", "{\"resources\": [", "[]", "{\"resources\": {}}"}) {
-        EXPECT_FALSE(ResIndex::Parse(text, "Bundles/Android/version.json")) << text;
+    const std::string deep =
+        "{\"resources\": [{\"path\": \"a\", \"x\": " + std::string(100000, '[') +
+        std::string(100000, ']') + "}]}";
+    for (std::string text :
+         {std::string(""), std::string("{\"resources\": ["), std::string("[]"),
+          std::string("{\"resources\": {}}"), deep,
+          std::string("{\"resources\": [{\"path\": \"a\", \"size\": 1e999}]}")}) {
+        text.resize(std::min<std::size_t>(text.size(), 1 << 20));
+        SCOPED_TRACE(text.substr(0, 60));
+        EXPECT_FALSE(ResIndex::Parse(text, "Bundles/Android/version.json"));
         auto lines = errors.Take();
-        ASSERT_EQ(1u, lines.size()) << text;
+        ASSERT_EQ(1u, lines.size());
         EXPECT_NE(std::string::npos, lines[0].find("Bundles/Android/version.json: ")) << lines[0];
     }
 
@@ -80,7 +91,8 @@ TEST(ResIndex, BadIndexOrEntriesAreReportedAndSkipped) {
 
     EXPECT_FALSE(ResIndex::ParseLazyRecord("{\"path\": \"../x\", \"version\": \"1\"}"));
     EXPECT_FALSE(ResIndex::ParseLazyRecord("garbage"));
-    EXPECT_EQ(2u, errors.Take().size());
+    EXPECT_FALSE(ResIndex::ParseLazyRecord("{\"path\": \"a\", \"x\": " + std::string(5000, '[')));
+    EXPECT_EQ(3u, errors.Take().size());
 }
 
 }  // namespace orv

@@ -1,13 +1,15 @@
 #include "apps/orv/pack/Inspect.h"
 
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "engine/Format.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/BundleFormat.h"
+#include "engine/json/JsonParse.h"
 #include "engine/package/Files.h"
 
 namespace orv {
@@ -56,32 +58,97 @@ bool InspectBundle(const engine::Bytes& bytes, std::ostream& out, std::ostream& 
     return true;
 }
 
+// A total that cannot wrap: 2^64 entries of up to 2^63 bytes each.
+std::string DecimalText(unsigned __int128 value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+// One entry's members, each checked; a bad member is reported and shown as "?".
+struct EntryView {
+    std::string path = "?", md5 = "?", size = "?", type = "?";
+    std::optional<long long> sizeValue, typeValue;
+};
+
+EntryView ViewEntry(const nlohmann::json& entry, std::size_t index, std::ostream& err,
+                    bool& clean) {
+    EntryView view;
+    auto bad = [&](const std::string& what) {
+        err << Format("orv inspect: resource {0}: {1}", index, what) << "\n";
+        clean = false;
+    };
+    if (!entry.is_object()) {
+        bad(std::string("is ") + entry.type_name() + ", not an object");
+        return view;
+    }
+    for (auto [key, target] : {std::pair{"path", &view.path}, std::pair{"md5", &view.md5}}) {
+        auto it = entry.find(key);
+        if (it == entry.end()) {
+            *target = "";
+        } else if (it->is_string()) {
+            *target = it->get<std::string>();
+        } else {
+            bad(Format("\"{0}\" is {1}, not a string", key, it->type_name()));
+        }
+    }
+    for (auto [key, target, text] : {std::tuple{"size", &view.sizeValue, &view.size},
+                                     std::tuple{"type", &view.typeValue, &view.type}}) {
+        auto it = entry.find(key);
+        if (it == entry.end()) {
+            *target = 0;
+        } else if (auto number = engine::json::Integer(*it); number && *number >= 0) {
+            *target = number;
+        } else {
+            bad(Format("\"{0}\" is not a non-negative integer", key));
+            continue;
+        }
+        *text = std::to_string(**target);
+    }
+    return view;
+}
+
 bool InspectIndex(const nlohmann::json& index, std::ostream& out, std::ostream& err) {
-    const auto& resources = index["resources"];
+    const auto& resources = index.at("resources");
     if (!resources.is_array()) {
         err << "orv inspect: \"resources\" is not an array\n";
         return false;
     }
+    bool clean = true;
+    std::vector<EntryView> views;
+    views.reserve(resources.size());
     std::map<long long, int> byType;
-    long long total = 0;
+    unsigned __int128 total = 0;
     for (const auto& entry : resources) {
-        long long size = entry.value("size", 0LL);
-        total += size;
-        ++byType[entry.value("type", 0LL)];
+        views.push_back(ViewEntry(entry, views.size(), err, clean));
+        total += static_cast<unsigned long long>(views.back().sizeValue.value_or(0));
+        if (views.back().typeValue) {
+            ++byType[*views.back().typeValue];
+        }
     }
-    out << Format("version.json: version {0}, {1} files, {2} bytes",
-                  index.value("version", std::string("?")), resources.size(), total)
+    std::string version = "?";
+    if (auto it = index.find("version"); it != index.end()) {
+        if (it->is_string()) {
+            version = it->get<std::string>();
+        } else {
+            err << "orv inspect: \"version\" is " << it->type_name() << ", not a string\n";
+            clean = false;
+        }
+    }
+    out << Format("version.json: version {0}, {1} files, {2} bytes", version, resources.size(),
+                  DecimalText(total))
         << "\n";
     for (const auto& [type, count] : byType) {
         out << Format("  type {0}: {1} files", type, count) << "\n";
     }
-    for (const auto& entry : resources) {
-        out << Format("  {0}  {1}  {2}  type {3}", entry.value("path", std::string()),
-                      entry.value("md5", std::string()), entry.value("size", 0LL),
-                      entry.value("type", 0LL))
+    for (const EntryView& view : views) {
+        out << Format("  {0}  {1}  {2}  type {3}", view.path, view.md5, view.size, view.type)
             << "\n";
     }
-    return true;
+    return clean;
 }
 
 }  // namespace
@@ -95,11 +162,16 @@ bool Inspect(const std::string& file, std::ostream& out, std::ostream& err) {
     if (bytes->size() >= 4 && std::equal(bytes->begin(), bytes->begin() + 4, "ORVB")) {
         return InspectBundle(*bytes, out, err);
     }
-    auto index = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (!index.is_discarded() && index.is_object() && index.contains("resources")) {
-        return InspectIndex(index, out, err);
+    std::string error;
+    auto index = engine::json::ParseBounded(engine::AsText(*bytes), error);
+    if (index && index->is_object() && index->contains("resources")) {
+        return InspectIndex(*index, out, err);
     }
-    err << "orv inspect: " << file << " is neither a bundle nor a version.json\n";
+    err << "orv inspect: " << file << " is neither a bundle nor a version.json";
+    if (!error.empty()) {
+        err << " (" << error << ")";
+    }
+    err << "\n";
     return false;
 }
 

@@ -1,7 +1,5 @@
 #include "apps/orv/pack/Pack.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "engine/assets/AssetDecoders.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/ImageCodec.h"
+#include "engine/json/JsonParse.h"
 #include "engine/package/FileRead.h"
 #include "engine/text/Font.h"
 #include "res/ResModule.h"
@@ -27,6 +26,7 @@
 namespace orv {
 
 namespace fs = std::filesystem;
+using engine::AsText;
 using engine::Bytes;
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
@@ -236,10 +236,10 @@ private:
             }
             return std::nullopt;
         }
-        Json value = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
-        if (value.is_discarded()) {
-            Fail(path.string() + " is not valid JSON");
-            return std::nullopt;
+        std::string error;
+        auto value = engine::json::ParseBounded(AsText(*bytes), error);
+        if (!value) {
+            Fail(path.string() + " is not valid JSON: " + error);
         }
         return value;
     }
@@ -290,9 +290,11 @@ private:
             }
         }
         if (type == "Material" || type == "Shader" || type == "SceneObject") {
-            Json doc = Json::parse(asset.bytes.begin(), asset.bytes.end(), nullptr, false);
-            if (doc.is_discarded() || !doc.is_object()) {
-                return Fail(asset.assetPath + " is not a JSON object");
+            std::string error;
+            auto doc = engine::json::ParseBounded(AsText(asset.bytes), error);
+            if (!doc || !doc->is_object()) {
+                return Fail(asset.assetPath + " is not a JSON object" +
+                            (error.empty() ? "" : ": " + error));
             }
         }
         return true;
@@ -305,8 +307,11 @@ private:
                     continue;
                 }
                 std::vector<std::string> references;
-                CollectBundleReferences(Json::parse(asset.bytes.begin(), asset.bytes.end()),
-                                        references);
+                // Checked by CheckAsset: a bounded, valid object.
+                std::string error;
+                CollectBundleReferences(
+                    engine::json::ParseBounded(AsText(asset.bytes), error).value_or(Json()),
+                    references);
                 for (const std::string& reference : references) {
                     if (reference == bundlePath) {
                         continue;
