@@ -37,7 +37,7 @@ public:
     static inline engine::Color normalColorFilter{1.0f, 1.0f, 1.0f, 1.0f};
 
     // Language. The game language is chosen once and kept in
-    // OrvCore::GameLang until the application root clears it; the choice
+    // OrvCore::GameLang (GameLangHolder) until the application root clears it; the choice
     // consults the language file of the shared storage, the preference
     // "Vorta.Lang", the device language and the configuration's supported
     // and special languages.

@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "core/GameLangHolder.h"
 #include "core/OrvDef.h"
 #include "core/config/OrvConf.h"
-#include "core/shell/OrvCore.h"
 #include "engine/Application.h"
 #include "engine/Format.h"
 #include "engine/PreferenceStore.h"
@@ -105,15 +105,15 @@ std::string OrvUtils::GetSetLang() {
 }
 
 std::string OrvUtils::GetGameLang() {
-    if (!OrvCore::GameLang.empty()) {
-        return OrvCore::GameLang;
+    if (!GameLangHolder::Value.empty()) {
+        return GameLangHolder::Value;
     }
     std::string candidate = GetSetLang();
     if (candidate.empty()) {
         candidate = OrvSDK::GetDeviceLang();
     }
-    OrvCore::GameLang = ChooseLang(std::move(candidate));
-    return OrvCore::GameLang;
+    GameLangHolder::Value = ChooseLang(std::move(candidate));
+    return GameLangHolder::Value;
 }
 
 bool OrvUtils::IsSupportLang(const std::string& lang) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GameLangHolder.h"
 #include "core/app/Managers.h"
 #include "engine/scene/Behaviour.h"
 #include "toolkit/Root.h"
@@ -23,7 +24,8 @@ public:
     static inline const std::string VERSION_FILE_32 = "version_32.json";
     static inline const std::string CONFIG_FILE = "config.json";
 
-    static inline std::string GameLang;
+    // The same string as GameLangHolder::Value.
+    static inline std::string& GameLang = GameLangHolder::Value;
     static inline std::int32_t DeviceID2Int = 0;
     static inline std::int64_t DeviceID2Long = 0;
     static inline bool IsArabic = false;
