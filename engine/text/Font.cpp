@@ -24,6 +24,8 @@ constexpr std::size_t kShapedParagraphs = 512;
 constexpr std::size_t kLayouts = 256;
 // Longer texts (whole documents) are laid out each time rather than kept.
 constexpr std::size_t kMaxCachedText = 8 * 1024;
+// The main face and at most this many fallbacks.
+constexpr std::size_t kMaxFallbacks = 7;
 
 struct CachedGlyph {
     AtlasRect rect;
@@ -32,8 +34,9 @@ struct CachedGlyph {
     bool drawable = false;
 };
 
-std::uint64_t GlyphKey(std::uint32_t glyph, int size) {
-    return (static_cast<std::uint64_t>(size) << 32) | glyph;
+std::uint64_t GlyphKey(std::uint32_t face, std::uint32_t glyph, int size) {
+    return (static_cast<std::uint64_t>(face) << 48) | (static_cast<std::uint64_t>(size) << 32) |
+           glyph;
 }
 
 template <class T>
@@ -120,6 +123,10 @@ const std::shared_ptr<const TextLayout>& EmptyLayout() {
 }  // namespace
 
 struct Font::State {
+    std::vector<Ref<Font>> fallbacks;
+    // The faces the caches were made with (main first) and their fonts' ids.
+    std::vector<FontFace*> faces;
+    std::vector<long long> faceIds;
     std::unique_ptr<GlyphAtlas> atlas;
     std::unordered_map<std::uint64_t, CachedGlyph> glyphs;
     LruCache<std::shared_ptr<const ShapedParagraph>> shaped{kShapedParagraphs};
@@ -131,21 +138,66 @@ struct Font::State {
     DecodedText decoded;
     std::vector<int> slots;
 
-    std::shared_ptr<const ShapedParagraph> Shape(FontFace& face, std::size_t start, std::size_t end,
+    // Forgets every cached thing; the atlas starts over.
+    void Clear();
+    // The caches hold glyphs of the faces they were made with; another set
+    // (a fallback changed or destroyed) starts them over.
+    void SyncFaces(const Font& font);
+    std::shared_ptr<const ShapedParagraph> Shape(std::size_t start, std::size_t end,
                                                  const TextSettings& settings);
     void LayOutParagraph(const ShapedParagraph& paragraph, std::size_t start, std::size_t end,
                          float maxWidth, TextLayout& layout, std::vector<Placed>& placed,
                          float& widest);
     // The atlas entry of every placed glyph (null: nothing to draw); true
     // when any glyph was added to the atlas.
-    bool ResolveGlyphs(FontFace& face, int size, const std::vector<Placed>& placed,
+    bool ResolveGlyphs(int size, const std::vector<Placed>& placed,
                        std::vector<const CachedGlyph*>& out);
     void EmitQuads(const std::vector<Placed>& placed,
                    const std::vector<const CachedGlyph*>& atlasGlyphs, TextLayout& layout) const;
 };
 
-std::shared_ptr<const ShapedParagraph> Font::State::Shape(FontFace& face, std::size_t start,
-                                                          std::size_t end,
+void Font::State::Clear() {
+    shaped.Clear();
+    layouts.Clear();
+    glyphs.clear();
+    if (atlas) {
+        atlas->Reset();
+    }
+}
+
+void Font::State::SyncFaces(const Font& font) {
+    auto usable = [&](const Ref<Font>& fallback) {
+        return fallback && fallback->_face && fallback.Get() != &font;
+    };
+    // Checked in place first: laying out a cached label allocates nothing.
+    bool same = !faceIds.empty() && faceIds[0] == font.GetInstanceID();
+    std::size_t used = 1;
+    for (const Ref<Font>& fallback : fallbacks) {
+        if (!same || used > kMaxFallbacks) {
+            break;
+        }
+        if (usable(fallback)) {
+            same = used < faceIds.size() && faceIds[used] == fallback->GetInstanceID();
+            ++used;
+        }
+    }
+    if (same && used == faceIds.size()) {
+        return;
+    }
+    if (!faceIds.empty()) {
+        Clear();
+    }
+    faces.assign(1, font._face.get());
+    faceIds.assign(1, font.GetInstanceID());
+    for (const Ref<Font>& fallback : fallbacks) {
+        if (usable(fallback) && faces.size() <= kMaxFallbacks) {
+            faces.push_back(fallback->_face.get());
+            faceIds.push_back(fallback->GetInstanceID());
+        }
+    }
+}
+
+std::shared_ptr<const ShapedParagraph> Font::State::Shape(std::size_t start, std::size_t end,
                                                           const TextSettings& settings) {
     shapeKey.clear();
     AppendRaw(shapeKey, settings.size);
@@ -156,7 +208,7 @@ std::shared_ptr<const ShapedParagraph> Font::State::Shape(FontFace& face, std::s
     }
     const std::span<const char32_t> paragraph(decoded.codepoints.data() + start, end - start);
     auto result = std::make_shared<const ShapedParagraph>(
-        ShapeParagraph(face, paragraph, settings.direction, settings.size));
+        ShapeParagraph(faces, paragraph, settings.direction, settings.size));
     if (shapeKey.size() <= kMaxCachedText) {
         shaped.Insert(shapeKey, result);
     }
@@ -188,7 +240,7 @@ void Font::State::LayOutParagraph(const ShapedParagraph& paragraph, std::size_t 
     }
 }
 
-bool Font::State::ResolveGlyphs(FontFace& face, int size, const std::vector<Placed>& placed,
+bool Font::State::ResolveGlyphs(int size, const std::vector<Placed>& placed,
                                 std::vector<const CachedGlyph*>& out) {
     static const CachedGlyph kNotDrawn;
     bool added = false;
@@ -199,14 +251,15 @@ bool Font::State::ResolveGlyphs(FontFace& face, int size, const std::vector<Plac
         bool restarted = false;
         for (std::size_t i = 0; i < placed.size() && !restarted; ++i) {
             const std::uint32_t glyph = placed[i].glyph.glyph;
-            const std::uint64_t glyphKey = GlyphKey(glyph, size);
+            const std::uint32_t face = placed[i].glyph.face;
+            const std::uint64_t glyphKey = GlyphKey(face, glyph, size);
             if (auto it = glyphs.find(glyphKey); it != glyphs.end()) {
                 out[i] = &it->second;
                 continue;
             }
             CachedGlyph entry;
             GlyphBitmap bitmap;
-            if (face.Rasterize(glyph, size, bitmap) && bitmap.width > 0) {
+            if (faces[face]->Rasterize(glyph, size, bitmap) && bitmap.width > 0) {
                 if (!atlas->Add(bitmap, entry.rect)) {
                     if (attempt == 0) {
                         atlas->Reset();
@@ -323,12 +376,15 @@ int Font::AtlasVersion() const {
 }
 
 void Font::ClearCaches() {
-    _state->shaped.Clear();
-    _state->layouts.Clear();
-    _state->glyphs.clear();
-    if (_state->atlas) {
-        _state->atlas->Reset();
-    }
+    _state->Clear();
+}
+
+void Font::SetFallbacks(std::vector<Ref<Font>> fallbacks) {
+    _state->fallbacks = std::move(fallbacks);
+}
+
+const std::vector<Ref<Font>>& Font::Fallbacks() const {
+    return _state->fallbacks;
 }
 
 Vector2 Font::Measure(std::string_view text, const TextSettings& settings) {
@@ -351,6 +407,7 @@ std::shared_ptr<const TextLayout> Font::Layout(std::span<const TextRun> runs,
         state.atlas = std::make_unique<GlyphAtlas>();
         state.atlas->SetTextureName(Name() + " Atlas");
     }
+    state.SyncFaces(*this);
     TextSettings settings = requested;
     settings.size = std::clamp(settings.size, kMinSize, kMaxSize);
     AppendLayoutKey(state.key, settings, runs);
@@ -381,7 +438,7 @@ std::shared_ptr<const TextLayout> Font::Layout(std::span<const TextRun> runs,
         if (contentEnd > start && codepoints[contentEnd - 1] == U'\r') {
             --contentEnd;
         }
-        auto paragraph = state.Shape(*_face, start, contentEnd, settings);
+        auto paragraph = state.Shape(start, contentEnd, settings);
         state.LayOutParagraph(*paragraph, start, std::min(end + 1, count), settings.maxWidth,
                               *layout, placed, widest);
         if (end >= count) {
@@ -392,7 +449,7 @@ std::shared_ptr<const TextLayout> Font::Layout(std::span<const TextRun> runs,
     StackLines(*layout, settings, _face->Metrics(settings.size), widest);
 
     std::vector<const CachedGlyph*> atlasGlyphs;
-    if (state.ResolveGlyphs(*_face, settings.size, placed, atlasGlyphs)) {
+    if (state.ResolveGlyphs(settings.size, placed, atlasGlyphs)) {
         state.atlas->Texture()->Apply();
     }
     state.EmitQuads(placed, atlasGlyphs, *layout);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/assets/Blob.h"
@@ -48,6 +49,12 @@ public:
     // Whether every character of the UTF-8 text has a glyph (line breaks
     // and other controls aside).
     bool HasCharacters(std::string_view text) const;
+    // Fonts that show the characters this one lacks, tried in order (a
+    // Latin font behind an Arabic one, say). Held weakly: a fallback that is
+    // destroyed drops out. Lines keep this font's metrics.
+    void SetFallbacks(std::vector<Ref<Font>> fallbacks);
+    const std::vector<Ref<Font>>& Fallbacks() const;
+
     // Pixel metrics at a size (pixels per em).
     float LineHeight(int size) const;
     float Ascent(int size) const;
@@ -66,7 +73,8 @@ public:
     Texture2D* AtlasTexture() const;
     int AtlasVersion() const;
 
-    // Forgets shaped text, layouts and rasterized glyphs.
+    // Forgets shaped text, layouts and rasterized glyphs (the atlas starts
+    // over).
     void ClearCaches();
 
 private:

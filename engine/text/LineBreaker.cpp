@@ -91,7 +91,8 @@ float PlaceLine(const ShapedParagraph& paragraph, const LineRange& line,
             if (glyph.cluster < segment.start || glyph.cluster >= segment.end) {
                 continue;
             }
-            out.push_back({glyph.glyph, x + glyph.offsetX, glyph.offsetY, glyph.cluster});
+            out.push_back(
+                {glyph.glyph, segment.run->face, x + glyph.offsetX, glyph.offsetY, glyph.cluster});
             x += glyph.advance;
         }
     }

@@ -24,6 +24,8 @@ void BreakLines(const ShapedParagraph& paragraph, float maxWidth, std::vector<Li
 
 struct PlacedGlyph {
     std::uint32_t glyph = 0;
+    // The face it comes from (ShapedRun::face).
+    std::uint32_t face = 0;
     // The pen, from the line's left edge, and up from its baseline.
     float x = 0;
     float y = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // One paragraph (text without line breaks) shaped once at one size: split
-// into runs of one direction and script, each shaped with the whole
-// paragraph as context, and the advance of every character, which line
-// breaking reads. Lines are cut from it later without shaping again.
+// into runs of one direction, script and face (the first face that has a
+// character, so fallback fonts fill in what the main one lacks), each shaped
+// with the whole paragraph as context, and the advance of every character,
+// which line breaking reads. Lines are cut from it later without shaping
+// again.
 
 #include <cstdint>
 #include <span>
@@ -18,6 +20,8 @@ struct ShapedRun {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     std::uint8_t level = 0;
+    // Index of the face it was shaped with.
+    std::uint32_t face = 0;
     // Visual order; clusters index the paragraph's code points.
     std::vector<ShapedGlyph> glyphs;
 };
@@ -32,7 +36,8 @@ struct ShapedParagraph {
     std::vector<std::uint8_t> clusterStart;
 };
 
-ShapedParagraph ShapeParagraph(FontFace& face, std::span<const char32_t> text,
+// `faces` is the main face first, then the fallbacks; none may be null.
+ShapedParagraph ShapeParagraph(std::span<FontFace* const> faces, std::span<const char32_t> text,
                                TextDirection direction, int size);
 
 }  // namespace orv::engine::text

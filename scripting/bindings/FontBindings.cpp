@@ -48,6 +48,17 @@ void BindFont(bind::Registry& registry) {
                         ->lines.size());
             },
             "How many lines a text takes when wrapped at a width.")
+        .Method(
+            "AddFallback",
+            [](Font& self, const engine::Ref<Font>& fallback) {
+                auto fallbacks = self.Fallbacks();
+                fallbacks.push_back(fallback);
+                self.SetFallbacks(std::move(fallbacks));
+            },
+            "Adds a font that shows the characters this one lacks.")
+        .Method(
+            "ClearFallbacks", [](Font& self) { self.SetFallbacks({}); },
+            "Removes every fallback font.")
         .ReadOnly(
             "atlasTexture",
             [](const Font& self) { return engine::Ref<engine::Texture2D>(self.AtlasTexture()); },

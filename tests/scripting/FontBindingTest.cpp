@@ -34,6 +34,23 @@ TEST(FontBindingTest, ScriptsMeasureTextAndAskForCharacters) {
     EXPECT_EQ(lua.Eval("font:GetTextSize('a\\nb', 18).y == 2 * font:LineHeight(18)"), "true");
     EXPECT_EQ(lua.Eval("font.atlasTexture.width >= 256 and font.atlasVersion > 0"), "true");
     EXPECT_NE(lua.ErrorOf("font:GetTextSize()"), "");
+
+    // An Arabic font measures Latin letters through a fallback.
+    const std::string arabicBytes = test::ReadSystemFont(test::kArabicFont);
+    auto arabic = engine::Font::Decode(
+        engine::Blob(engine::Bytes(arabicBytes.begin(), arabicBytes.end())), error);
+    ASSERT_NE(arabic, nullptr) << error;
+    bind::Stack<engine::Font*>::Push(lua.state.L(), arabic.get());
+    lua_setglobal(lua.state.L(), "arabic");
+    lua.Run(R"(
+        boxes = arabic:GetTextSize("words", 18).x
+        arabic:AddFallback(font)
+        letters = arabic:GetTextSize("words", 18).x
+        arabic:ClearFallbacks()
+    )");
+    EXPECT_EQ(lua.Eval("math.abs(letters - font:GetTextSize('words', 18).x) < 1e-3 and "
+                       "boxes ~= letters"),
+              "true");
 }
 
 }  // namespace

@@ -140,6 +140,37 @@ TEST(FontLayoutTest, NumbersInArabicTextStayLeftToRight) {
     EXPECT_EQ(ltr->glyphs[0].glyph, reference.Glyph(U'1'));
 }
 
+TEST(FontLayoutTest, FallbackFontsShowWhatTheMainFontLacks) {
+    auto arabic = LoadFont(texttest::kArabic);
+    auto latin = LoadFont(texttest::kLatin);
+    FreeTypeReference arabicReference(FontFile(texttest::kArabic));
+    FreeTypeReference latinReference(FontFile(texttest::kLatin));
+    arabic->SetFallbacks({Ref<Font>(latin)});
+    const TextSettings settings{.size = 30, .direction = TextDirection::LeftToRight};
+    auto layout = arabic->Layout("Hi \u0628\u064A\u062A", settings);
+    EXPECT_EQ(Glyphs(*layout), (std::vector<std::uint32_t>{
+                                   latinReference.Glyph(U'H'), latinReference.Glyph(U'i'),
+                                   arabicReference.Glyph(0xFE96), arabicReference.Glyph(0xFEF4),
+                                   arabicReference.Glyph(0xFE91)}));
+    // The space goes with the letters before it.
+    const float expected = latinReference.Advance(U"Hi ", 30) +
+                           arabicReference.Advance(std::u32string{0xFE91, 0xFEF4, 0xFE96}, 30);
+    EXPECT_NEAR(layout->lines[0].width, expected, kPerGlyph * 6);
+    EXPECT_FLOAT_EQ(layout->lineHeight, arabic->LineHeight(30)) << "the main font's lines";
+
+    // Without the fallback the main font shows its missing-glyph box.
+    arabic->SetFallbacks({});
+    EXPECT_EQ(arabic->Layout("Hi", settings)->glyphs.at(0).glyph, 0u);
+    // A fallback that is gone drops out.
+    arabic->SetFallbacks({Ref<Font>(latin)});
+    EXPECT_EQ(arabic->Layout("Hi", settings)->glyphs.at(0).glyph, latinReference.Glyph(U'H'));
+    const int version = arabic->AtlasVersion();
+    latin.reset();
+    auto without = arabic->Layout("Hi", settings);
+    EXPECT_EQ(without->glyphs.at(0).glyph, 0u);
+    EXPECT_NE(without->atlasVersion, version) << "the gone font's glyphs left the atlas";
+}
+
 TEST(FontLayoutTest, WrapsAtTheWidthBetweenWords) {
     auto font = LoadFont(texttest::kLatin);
     const TextSettings one{.size = 20};
