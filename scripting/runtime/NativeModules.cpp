@@ -4,6 +4,7 @@
 
 #include "scripting/bind/StateCore.h"
 #include "scripting/modules/lsqlite3/Lsqlite3.h"
+#include "scripting/modules/pb/Pb.h"
 
 extern "C" {
 int luaopen_cjson(lua_State* L);
@@ -18,7 +19,7 @@ namespace orv {
 namespace {
 
 constexpr std::array<NativeModule, 6> kOpened = {{
-    {"pb", nullptr},
+    {"pb", luaopen_pb},
     {"sproto.core", nullptr},
     {"protobuf.c", nullptr},
     {"lpeg", luaopen_lpeg},
