@@ -1,6 +1,6 @@
 #include "res/lifetime/ReleaseOnDestroy.h"
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "util/SceneObjectExt.h"
 
 namespace orv {

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -261,6 +262,17 @@ requires(!std::same_as<T, std::uint8_t>) struct Stack<std::vector<T>> {
         return out;
     }
     static std::string LuaName() { return Stack<T>::LuaName() + "[]"; }
+};
+
+// Several results of one call: the callable pushes each element; the tuple
+// itself only has a name for the annotations ("a, b").
+template <class... T>
+struct Stack<std::tuple<T...>> {
+    static std::string LuaName() {
+        std::string out;
+        ((out += (out.empty() ? "" : ", ") + Stack<T>::LuaName()), ...);
+        return out;
+    }
 };
 
 // The Stack of a parameter or result type: references and cv dropped.

@@ -41,6 +41,13 @@ void RegisterBindings(bind::Registry& registry) {
     BindTextAsset(registry);
     BindAudioClip(registry);
     BindFont(registry);
+    BindSceneObjectExt(registry);
+    BindTransformExt(registry);
+    BindComponentExt(registry);
+    BindStringExt(registry);
+    BindJsonUtils(registry);
+    BindReleaseOnDestroy(registry);
+    BindCacheNoClear(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -42,6 +42,13 @@ void BindPreferenceStore(bind::Registry& registry);
 void BindTextAsset(bind::Registry& registry);
 void BindAudioClip(bind::Registry& registry);
 void BindFont(bind::Registry& registry);
+void BindSceneObjectExt(bind::Registry& registry);
+void BindTransformExt(bind::Registry& registry);
+void BindComponentExt(bind::Registry& registry);
+void BindStringExt(bind::Registry& registry);
+void BindJsonUtils(bind::Registry& registry);
+void BindReleaseOnDestroy(bind::Registry& registry);
+void BindCacheNoClear(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

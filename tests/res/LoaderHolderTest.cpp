@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "res/lifetime/CacheNoClear.h"
 #include "tests/res/LoaderTestLoaders.h"
 

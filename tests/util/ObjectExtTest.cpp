@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Behaviour.h"
-#include "engine/Player.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "util/ComponentExt.h"
 #include "util/SceneObjectExt.h"
 #include "util/TransformExt.h"
