@@ -14,7 +14,7 @@ namespace orv {
 class JsonUtils {
 public:
     // Arrays and objects nested deeper than this are refused.
-    static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxDepth = 256;
 
     // The node tree of str; nothing, with the reason in error when given,
     // for text that is not one JSON value or nests too deep.

@@ -32,7 +32,7 @@ TEST(JsonUtils, BoundsTheNestingDepth) {
     EXPECT_TRUE(JsonUtils::Decode(nested(JsonUtils::kMaxDepth)));
     std::string error;
     EXPECT_FALSE(JsonUtils::Decode(nested(JsonUtils::kMaxDepth + 1), &error));
-    EXPECT_NE(std::string::npos, error.find("deeper")) << error;
+    EXPECT_NE(std::string::npos, error.find("deeper than 256")) << error;
     // Far deeper, unbalanced, and with objects: refused the same way.
     EXPECT_FALSE(JsonUtils::Decode(std::string(1'000'000, '[')));
     std::string objects;
