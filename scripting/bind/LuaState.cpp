@@ -4,9 +4,30 @@
 
 namespace orv::bind {
 
+namespace {
+
+// Native modules come only from the framework's own table (package.preload
+// and package.loaded): the C searchers would load a shared object from the
+// working directory or the system's paths for any name that is missing.
+void RemoveNativeSearchers(lua_State* L) {
+    lua_getglobal(L, "package");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_getfield(L, -1, "loaders");
+    // [1] preload, [2] Lua files, [3] C libraries, [4] their root names.
+    for (int i = static_cast<int>(lua_objlen(L, -1)); i > 2; --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 2);
+}
+
+}  // namespace
+
 LuaState::LuaState() {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
+    RemoveNativeSearchers(L);
     _core = std::make_shared<StateCore>(L);
 }
 

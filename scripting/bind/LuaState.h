@@ -1,6 +1,8 @@
 #pragma once
 // One Lua state (LuaJIT) with the standard libraries open: created by the
-// constructor, closed by Dispose or the destructor. Every call into Lua made
+// constructor, closed by Dispose or the destructor. require finds native
+// modules only in package.preload and package.loaded (no C searchers, an
+// empty package.cpath). Every call into Lua made
 // through it is protected; script errors go to the error sink and the call
 // returns normally. Function and table references taken from it never enter
 // it once it is disposed. Main thread only.

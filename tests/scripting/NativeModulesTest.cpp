@@ -1,9 +1,12 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "scripting/runtime/NativeModules.h"
 #include "tests/scripting/LuaTestState.h"
+#include "tests/support/TempDir.h"
 
 namespace orv {
 namespace {
@@ -26,6 +29,21 @@ TEST_F(NativeModulesTest, OrderKeepsPlacesForUnbuiltModules) {
     }
     EXPECT_EQ(names, "pb+ sproto.core- protobuf.c- lpeg+ socket.core+ lsqlite3+ ");
     EXPECT_TRUE(lua.errors.empty());
+}
+
+// A shared object in the working directory is never loaded: require finds
+// native modules only in the framework's own table.
+TEST_F(NativeModulesTest, RequireLoadsNoSharedObjectFromDisk) {
+    test::TempDir dir;
+    std::ofstream(dir / "orvfixture.so") << "not a library";
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const std::string message = lua.ErrorOf("require('orvfixture')");
+    std::filesystem::current_path(saved);
+    EXPECT_NE(message.find("module 'orvfixture' not found"), std::string::npos) << message;
+    EXPECT_EQ(message.find(".so"), std::string::npos) << message;
+    EXPECT_EQ(lua.Eval("package.cpath"), "");
+    EXPECT_EQ(lua.Eval("#package.loaders"), "2");
 }
 
 TEST_F(NativeModulesTest, CjsonEncodesAndDecodes) {
