@@ -7,6 +7,7 @@
 #include "engine/Console.h"
 #include "engine/scene/SceneObject.h"
 #include "scripting/ManualBinder.h"
+#include "scripting/bind/ScriptInterrupt.h"
 #include "scripting/bindings/Bindings.h"
 #include "scripting/runtime/LaunchScripts.h"
 #include "scripting/runtime/NativeModules.h"
@@ -34,6 +35,10 @@ void LuaManager::StartInit() {
     _state = std::make_unique<bind::LuaState>();
     _state->SetErrorSink([this](const bind::ScriptError& error) { ReportError(error); });
     lua_State* L = _state->L();
+    bind::ScriptInterrupt::Watch(*_state->CorePtr());
+    if (engine::Application::quitRequested) {
+        bind::ScriptInterrupt::Arm();
+    }
 
     OpenNativeModules(L);
     RegisterJsonModules(L);
@@ -80,6 +85,9 @@ void LuaManager::ClearLua() {
     }
     _looper.Reset();
     _profiler.Reset();
+    if (_state) {
+        bind::ScriptInterrupt::Unwatch(*_state->CorePtr());
+    }
     _state.reset();
 }
 

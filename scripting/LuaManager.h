@@ -6,7 +6,9 @@
 // the scripts' globals; every script error goes to the error sink (by default
 // the scripts' "__G__TRACKBACK_ERROR__" with "LUA ERROR: ") and the host call
 // returns normally. It is the application core's script host (ScriptHost)
-// and fills the LuaHost slot of the manager orders. Main thread only.
+// and fills the LuaHost slot of the manager orders. Its state is the one a
+// quit request interrupts (ScriptInterrupt), so it runs without the JIT
+// compiler. Main thread only.
 
 #include <memory>
 #include <string>

@@ -1,6 +1,10 @@
 #include "apps/orv/RunCommand.h"
 
-#include <csignal>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -16,6 +20,7 @@
 #include "engine/package/Package.h"
 #include "engine/scene/Player.h"
 #include "engine/window/Window.h"
+#include "scripting/bind/ScriptInterrupt.h"
 
 namespace orv {
 
@@ -111,8 +116,36 @@ void ConfigureApplication(const RunOptions& options) {
     ReadPackageInfo(package);
 }
 
-void OnInterrupt(int) {
+// The main thread, which runs the scripts: the handler arms the script
+// interrupt there only, as Lua's hook state is not meant to be changed from
+// another thread.
+pthread_t gMainThread;
+
+// The first Ctrl-C or SIGTERM asks for a clean quit and interrupts a script
+// that does not return; the second quits at once.
+void OnInterrupt(int number) {
+    if (!pthread_equal(pthread_self(), gMainThread)) {
+        pthread_kill(gMainThread, number);
+        return;
+    }
+    static std::atomic<int> received{0};
+    if (received.fetch_add(1) > 0) {
+        static const char message[] = "orv run: interrupted again, quitting at once\n";
+        [[maybe_unused]] auto written = write(STDERR_FILENO, message, sizeof message - 1);
+        _exit(128 + number);
+    }
     Application::Quit();
+    bind::ScriptInterrupt::Arm();
+}
+
+void InstallInterruptHandlers() {
+    gMainThread = pthread_self();
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace
@@ -127,7 +160,10 @@ int RunCommand(const std::vector<std::string>& args) {
         return 1;
     }
     // Echo first: what goes wrong while the package is opened must reach
-    // the user, not only a log file that does not exist yet.
+    // the user, not only a log file that does not exist yet. Line by line,
+    // so that what a script printed is out before a second Ctrl-C ends the
+    // process at once.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     engine::Console::SetEcho(true);
     ConfigureApplication(options);
     if (!engine::Package::Open(engine::Application::dataPath)) {
@@ -135,8 +171,7 @@ int RunCommand(const std::vector<std::string>& args) {
                      options.package.c_str());
         return 1;
     }
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    InstallInterruptHandlers();
 
     std::unique_ptr<engine::Window> window;
     if (options.window) {

@@ -35,8 +35,8 @@ public:
     class Entry {
     public:
         explicit Entry(StateCore* core) : _core(core) {
-            if (_core) {
-                ++_core->_depth;
+            if (_core && _core->_depth++ == 0) {
+                ++_core->_calls;
             }
         }
         ~Entry() {
@@ -56,6 +56,12 @@ public:
     // closes it when the running calls have returned.
     static void Dispose(std::shared_ptr<StateCore>& owner);
     Registry& Bindings() { return *_registry; }
+
+    // Counts the outermost calls into the state: the same number means the
+    // same call is still running.
+    unsigned long OutermostCalls() const { return _calls; }
+    // True while the error sink runs.
+    bool Reporting() const { return _reporting; }
 
     void SetErrorSink(ScriptErrorSink sink) { _sink = std::move(sink); }
     // Hands the error to the sink (or to the engine console when none is set).
@@ -79,6 +85,7 @@ private:
     bool _reporting = false;
     bool _closing = false;
     int _depth = 0;
+    unsigned long _calls = 0;
     std::shared_ptr<StateCore> _deferred;
 };
 

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "apps/orv/pack/Pack.h"
 #include "tests/support/TempDir.h"
@@ -32,6 +42,127 @@ ProgramRun RunProgram(const std::string& arguments) {
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The program started in the background, its output going to a file.
+class BackgroundRun {
+public:
+    BackgroundRun(const std::vector<std::string>& arguments, const std::filesystem::path& output)
+        : _output(output) {
+        _pid = fork();
+        if (_pid == 0) {
+            int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            std::vector<char*> argv{const_cast<char*>(ORV_PROGRAM)};
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(ORV_PROGRAM, argv.data());
+            _exit(127);
+        }
+    }
+    ~BackgroundRun() {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    std::string Output() const {
+        std::ostringstream text;
+        text << std::ifstream(_output).rdbuf();
+        return text.str();
+    }
+    // Waits (bounded) until the output holds the text.
+    bool WaitForOutput(const std::string& text) const {
+        return Within([&] { return Output().find(text) != std::string::npos; });
+    }
+    void Signal(int number) const { kill(_pid, number); }
+    // The exit status once the program has ended (bounded), else -1.
+    int WaitForExit() {
+        int status = 0;
+        if (!Within([&] { return waitpid(_pid, &status, WNOHANG) == _pid; })) {
+            return -1;
+        }
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    template <class Predicate>
+    static bool Within(Predicate done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    std::filesystem::path _output;
+    pid_t _pid = -1;
+};
+
+// The minimal example with its entry point replaced, packed.
+std::string PackWithMain(const test::TempDir& work, const std::string& mainLua) {
+    const std::filesystem::path source = work / "source";
+    std::filesystem::copy(std::string(ORV_EXAMPLES_DIR) + "/minimal", source,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(source / "Lua" / "main.lua") << mainLua;
+    const std::string package = (work / "game.apk").string();
+    PackSummary summary;
+    std::string error;
+    EXPECT_TRUE(Pack(source.string(), package, PackOptions{}, summary, error)) << error;
+    return package;
+}
+
+// A script that never returns is interrupted by the first Ctrl-C or SIGTERM:
+// the error hook names it and the game quits cleanly.
+TEST(OrvRun, AQuitRequestInterruptsAScriptThatNeverReturns) {
+    for (int number : {SIGINT, SIGTERM}) {
+        test::TempDir work;
+        const std::string package = PackWithMain(work, R"(
+            function OnApplicationQuit() print("game: quit") end
+            function main()
+                print("game: looping")
+                while true do end
+            end)");
+        BackgroundRun run({"run", "--package", package, "--data", (work / "data").string()},
+                          work / "out.txt");
+        ASSERT_TRUE(run.WaitForOutput("game: looping")) << run.Output();
+        run.Signal(number);
+        EXPECT_EQ(0, run.WaitForExit()) << run.Output();
+        const std::string output = run.Output();
+        EXPECT_NE(output.find("LUA ERROR: src/main.lua:5: script interrupted: the application is "
+                              "quitting\nstack traceback:"),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find("game: quit"), std::string::npos) << output;
+    }
+}
+
+// A script that catches the interruption and goes on is ended by the second.
+TEST(OrvRun, ASecondInterruptQuitsAtOnce) {
+    test::TempDir work;
+    const std::string package = PackWithMain(work, R"(
+        function main()
+            print("game: looping")
+            while true do
+                local ok, message = pcall(function() while true do end end)
+                if not ok and not said then said = true; print("game: caught " .. message) end
+            end
+        end)");
+    BackgroundRun run({"run", "--package", package, "--data", (work / "data").string()},
+                      work / "out.txt");
+    ASSERT_TRUE(run.WaitForOutput("game: looping")) << run.Output();
+    run.Signal(SIGINT);
+    ASSERT_TRUE(run.WaitForOutput("game: caught")) << run.Output();
+    run.Signal(SIGINT);
+    EXPECT_EQ(128 + SIGINT, run.WaitForExit()) << run.Output();
+    EXPECT_NE(run.Output().find("interrupted again, quitting at once"), std::string::npos);
 }
 
 TEST(OrvRun, RunsTheExampleScriptsWithinTheFramesGiven) {

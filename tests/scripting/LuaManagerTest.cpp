@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "core/OrvDef.h"
+#include "engine/Application.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "scripting/LuaLooper.h"
+#include "scripting/bind/ScriptInterrupt.h"
 #include "scripting/runtime/FrameworkScripts.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/PackageBuilder.h"
@@ -154,6 +156,40 @@ TEST_F(LuaManagerTest, ErrorInMainReachesTheHookAndStartCompletes) {
     EXPECT_EQ(Global("seen"), "LUA ERROR: src/main.lua:5: bad start");
     EXPECT_NE(Global("seenTrace").find("stack traceback:"), std::string::npos);
     EXPECT_TRUE(host->GetLuaLooper()->IsRunning());
+}
+
+// A quit request stops a loop that never returns (here the quit is pending
+// when the state starts, so the host arms the interrupt itself); a script
+// that catches the interruption is stopped again, and a call that ends in
+// time is left alone.
+TEST_F(LuaManagerTest, AQuitRequestInterruptsAScriptThatNeverReturns) {
+    package.AddResource("src/main.lua", R"(
+        function __G__TRACKBACK_ERROR__(prefix, message) seen = prefix .. message end
+        function OnApplicationQuit() print("quit ran") end
+        function OnScreenResize()
+          local x = 0
+          for i = 1, 10000 do x = x + i end
+          resized = x
+        end
+        function main()
+          caught = not pcall(function() while true do end end)
+          while true do end
+        end)");
+    Boot();
+    bind::ScriptInterrupt::SetGrace(std::chrono::milliseconds(100));
+    engine::Application::Quit();
+    host->StartInit();
+    EXPECT_EQ(Global("caught"), "true");
+    EXPECT_EQ(Global("seen"),
+              "LUA ERROR: src/main.lua:11: script interrupted: the application is quitting");
+    EXPECT_TRUE(host->GetLuaLooper()->IsRunning());
+    EXPECT_EQ(Global("jit.status()"), "false");
+
+    host->OnScreenResize(1, 1);
+    EXPECT_EQ(Global("resized"), "50005000");
+    player->Quit();
+    EXPECT_TRUE(console.Contains("quit ran"));
+    bind::ScriptInterrupt::SetGrace(std::chrono::milliseconds(500));
 }
 
 TEST_F(LuaManagerTest, DefaultErrorHookPrintsToTheConsole) {
