@@ -8,6 +8,7 @@
 #include "engine/assets/Material.h"
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/assets/Shader.h"
+#include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/text/Font.h"
@@ -59,6 +60,12 @@ struct Registry {
              },
              true,
              {".shader"}});
+        Add({&Sprite::StaticType(),
+             [](std::string_view, const Blob& blob, std::string& error) {
+                 return std::static_pointer_cast<Object>(Sprite::Decode(blob.Text(), error));
+             },
+             true,
+             {".sprite"}});
         Add({&AssetBundleManifest::StaticType(),
              [](std::string_view, const Blob& blob, std::string& error) {
                  return std::static_pointer_cast<Object>(

@@ -99,6 +99,34 @@ Texture* Material::GetTexture(std::string_view name) const {
     return slot.texture.Get();
 }
 
+Matrix4x4 Material::GetMatrix(std::string_view name) const {
+    auto it = _matrices.find(name);
+    return it == _matrices.end() ? Matrix4x4::identity : it->second;
+}
+
+void Material::AppendValues(std::vector<ShaderValue>& out) const {
+    for (const auto& [name, value] : _floats) {
+        out.push_back({name, {value, 0, 0, 0}});
+    }
+    for (const auto& [name, value] : _colors) {
+        out.push_back({name, Vector4(value)});
+    }
+    for (const auto& [name, value] : _vectors) {
+        out.push_back({name, value});
+    }
+    if (const Shader* shader = GetShader()) {
+        for (const auto& [name, value] : shader->floats) {
+            out.push_back({name, {value, 0, 0, 0}});
+        }
+        for (const auto& [name, value] : shader->colors) {
+            out.push_back({name, Vector4(value)});
+        }
+        for (const auto& [name, value] : shader->vectors) {
+            out.push_back({name, value});
+        }
+    }
+}
+
 void Material::SetTexture(std::string_view name, Texture* texture) {
     TextureSlot& slot = _textures[std::string(name)];
     slot.reference = {};

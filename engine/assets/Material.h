@@ -24,7 +24,9 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/RenderDevice.h"
 
 namespace orv::engine {
 
@@ -51,6 +53,10 @@ public:
     bool HasProperty(std::string_view name) const;
     float GetFloat(std::string_view name) const;
     void SetFloat(std::string_view name, float value) { _floats[std::string(name)] = value; }
+    void SetMatrix(std::string_view name, const Matrix4x4& value) {
+        _matrices[std::string(name)] = value;
+    }
+    Matrix4x4 GetMatrix(std::string_view name) const;
     int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
     void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
     Color GetColor(std::string_view name) const;
@@ -69,6 +75,16 @@ public:
     bool IsKeywordEnabled(std::string_view keyword) const;
     const std::vector<std::string>& ShaderKeywords() const { return _keywords; }
 
+    // The "_MainTex" texture and its scale-offset ("_MainTex_ST").
+    Texture* mainTexture() const { return GetTexture("_MainTex"); }
+    void SetMainTexture(Texture* texture) { SetTexture("_MainTex", texture); }
+    Color color() const { return GetColor("_Color"); }
+    void SetColor(const Color& value) { SetColor("_Color", value); }
+
+    // Every float, colour and vector the material sets, then its shader's
+    // defaults, as four numbers by name (floats in x); earlier ones win.
+    void AppendValues(std::vector<ShaderValue>& out) const;
+
 private:
     struct TextureSlot {
         AssetReference reference;
@@ -83,6 +99,7 @@ private:
     std::map<std::string, Color, std::less<>> _colors;
     std::map<std::string, Vector4, std::less<>> _vectors;
     std::map<std::string, TextureSlot, std::less<>> _textures;
+    std::map<std::string, Matrix4x4, std::less<>> _matrices;
     std::vector<std::string> _keywords;
 };
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/assets/JsonValues.h"
+#include "engine/render/BuiltinShaders.h"
 
 namespace orv::engine {
 
@@ -15,7 +16,64 @@ ShaderTable& Table() {
     static ShaderTable table;
     return table;
 }
+
+struct Globals {
+    std::map<std::string, Vector4, std::less<>> values;
+    std::map<std::string, Ref<Object>, std::less<>> textures;
+    std::set<std::string, std::less<>> keywords;
+};
+Globals& TheGlobals() {
+    static Globals globals;
+    return globals;
+}
 }  // namespace
+
+void Shader::SetGlobalFloat(std::string_view name, float value) {
+    TheGlobals().values[std::string(name)] = {value, 0, 0, 0};
+}
+void Shader::SetGlobalColor(std::string_view name, const Color& value) {
+    TheGlobals().values[std::string(name)] = Vector4(value);
+}
+void Shader::SetGlobalVector(std::string_view name, const Vector4& value) {
+    TheGlobals().values[std::string(name)] = value;
+}
+void Shader::SetGlobalTexture(std::string_view name, Object* texture) {
+    TheGlobals().textures[std::string(name)] = texture;
+}
+float Shader::GetGlobalFloat(std::string_view name) {
+    return GetGlobalVector(name).x;
+}
+Color Shader::GetGlobalColor(std::string_view name) {
+    return Color(GetGlobalVector(name));
+}
+Vector4 Shader::GetGlobalVector(std::string_view name) {
+    const auto& values = TheGlobals().values;
+    auto it = values.find(name);
+    return it == values.end() ? Vector4() : it->second;
+}
+Object* Shader::GetGlobalTexture(std::string_view name) {
+    const auto& textures = TheGlobals().textures;
+    auto it = textures.find(name);
+    return it == textures.end() ? nullptr : it->second.Get();
+}
+const std::map<std::string, Vector4, std::less<>>& Shader::GlobalValues() {
+    return TheGlobals().values;
+}
+void Shader::EnableKeyword(std::string_view keyword) {
+    TheGlobals().keywords.emplace(keyword);
+}
+void Shader::DisableKeyword(std::string_view keyword) {
+    auto& keywords = TheGlobals().keywords;
+    if (auto it = keywords.find(keyword); it != keywords.end()) {
+        keywords.erase(it);
+    }
+}
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+    return TheGlobals().keywords.count(keyword) > 0;
+}
+void Shader::ResetGlobals() {
+    TheGlobals() = Globals();
+}
 
 void Shader::Register(const std::shared_ptr<Shader>& shader) {
     ShaderTable& table = Table();
@@ -33,7 +91,7 @@ Shader* Shader::Find(std::string_view name) {
             return shader.get();
         }
     }
-    return nullptr;
+    return BuiltinShader(name);
 }
 
 bool Shader::HasProperty(std::string_view name) const {
@@ -57,6 +115,19 @@ std::shared_ptr<Shader> Shader::Decode(std::string_view text, std::string& error
         return nullptr;
     }
     shader->SetName(name->get<std::string>());
+    const Shader* builtin = BuiltinShader(shader->Name());
+    if (auto program = doc->find("program"); program != doc->end()) {
+        if (!program->is_string()) {
+            error = "\"program\" is not a string";
+            return nullptr;
+        }
+        // An unknown program draws with the fallback, like an unknown name.
+        builtin = BuiltinShader(program->get<std::string>());
+    }
+    if (builtin) {
+        shader->_program = builtin->_program;
+        shader->_renderQueue = builtin->_renderQueue;
+    }
     if (auto queue = doc->find("renderQueue"); queue != doc->end()) {
         auto value = json::Int32(*queue);
         if (!value) {

@@ -1,14 +1,21 @@
 #pragma once
-// A shader's description (no program is compiled): its name, render queue,
-// property defaults and keywords. Loaded shaders are found by name.
+// A shader: its name, the built-in GPU program it draws with, render queue,
+// property defaults and keywords. Loaded shaders are found by name, then
+// the engine's built-in shaders ("Unlit/Transparent Colored",
+// "Sprites/Default", the clip variants "Hidden/<name> 1", ...).
 //
-// Document: {"name": "UI/Default", "renderQueue": 3000,
+// Document: {"name": "UI/Default", "program": "Unlit/Transparent Colored",
+//            "renderQueue": 3000,
 //            "floats": {"_Cutoff": 0.5}, "colors": {"_Color": [1, 1, 1, 1]},
 //            "vectors": {"_Tiling": [1, 1, 0, 0]}, "textures": ["_MainTex"],
 //            "keywords": ["FOG_ON"]}
+// "program" names the built-in shader whose program it draws with; without
+// it a shader takes the program of the built-in shader of its own name, and
+// one that matches none draws magenta (the fallback) with a warning.
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +24,7 @@
 #include "engine/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/RenderDevice.h"
 
 namespace orv::engine {
 
@@ -24,6 +32,7 @@ class Shader final : public Object {
     ORV_TYPE(Shader, Object)
 public:
     static constexpr int kGeometryQueue = 2000;
+    static constexpr int kTransparentQueue = 3000;
 
     Shader() = default;
     explicit Shader(std::string name) { SetName(std::move(name)); }
@@ -31,7 +40,8 @@ public:
     // Null with the reason in `error` for a malformed document. The shader is
     // findable by name once made. Thread-safe.
     static std::shared_ptr<Shader> Decode(std::string_view json, std::string& error);
-    // The most recently made live shader of that name, or null.
+    // The most recently made live shader of that name, else the built-in
+    // shader of that name, or null.
     static Shader* Find(std::string_view name);
     // Makes a shader findable by name (Decode does this itself).
     static void Register(const std::shared_ptr<Shader>& shader);
@@ -47,8 +57,31 @@ public:
 
     bool HasProperty(std::string_view name) const;
 
+    // The program it draws with; none when neither its document nor a
+    // built-in shader of its name gives one.
+    std::optional<DeviceProgram> Program() const { return _program; }
+    void SetProgram(std::optional<DeviceProgram> program) { _program = program; }
+
+    // Values every material sees where neither it nor its shader sets one.
+    // Class-wide, main thread only.
+    static void SetGlobalFloat(std::string_view name, float value);
+    static void SetGlobalColor(std::string_view name, const Color& value);
+    static void SetGlobalVector(std::string_view name, const Vector4& value);
+    static void SetGlobalTexture(std::string_view name, Object* texture);
+    static float GetGlobalFloat(std::string_view name);
+    static Color GetGlobalColor(std::string_view name);
+    static Vector4 GetGlobalVector(std::string_view name);
+    static Object* GetGlobalTexture(std::string_view name);
+    static const std::map<std::string, Vector4, std::less<>>& GlobalValues();
+    static void EnableKeyword(std::string_view keyword);
+    static void DisableKeyword(std::string_view keyword);
+    static bool IsKeywordEnabled(std::string_view keyword);
+    // Forgets every global value and keyword.
+    static void ResetGlobals();
+
 private:
     int _renderQueue = kGeometryQueue;
+    std::optional<DeviceProgram> _program;
 };
 
 }  // namespace orv::engine

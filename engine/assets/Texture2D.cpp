@@ -43,7 +43,31 @@ void Texture2D::SetPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return;
     }
-    _pixels[static_cast<std::size_t>(y) * _width + x] = Color32(color);
+    Color32 pixel(color);
+    if (_format == TextureFormat::Alpha8) {
+        pixel = {255, 255, 255, pixel.a};
+    }
+    _pixels[static_cast<std::size_t>(y) * _width + x] = pixel;
+}
+
+const DeviceTexture* Texture2D::OnDevice() const {
+    if (_pixels.empty()) {
+        return nullptr;
+    }
+    RenderDevice& device = RenderDevice::Get();
+    DeviceTexture* current = _device.Get();
+    if (current && current->Width() == _width && current->Height() == _height) {
+        if (_changed) {
+            device.UpdateTexture(*current, _pixels.data());
+        }
+    } else {
+        _device.Reset(device.CreateTexture(
+            _width, _height,
+            _format == TextureFormat::Alpha8 ? DeviceFormat::Alpha8 : DeviceFormat::RGBA8,
+            _pixels.data()));
+    }
+    _changed = false;
+    return _device.Get();
 }
 
 bool Texture2D::SetPixels32(std::vector<Color32> pixels) {
@@ -65,6 +89,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
     _height = image->height;
     _format = image->hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
     _pixels = std::move(image->pixels);
+    _changed = true;
     return true;
 }
 

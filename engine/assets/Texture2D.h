@@ -1,7 +1,8 @@
 #pragma once
-// A texture with its pixels in memory (no GPU copy is made). Pixel (0, 0) is
-// the bottom-left pixel. PNG and JPEG files decode into it and it encodes to
-// both; decoding is safe for files from the network.
+// A texture with its pixels in memory and a copy on the device that Apply
+// refreshes (uploaded when next drawn). Pixel (0, 0) is the bottom-left
+// pixel. PNG and JPEG files decode into it and it encodes to both; decoding
+// is safe for files from the network.
 
 #include <cstdint>
 #include <memory>
@@ -13,10 +14,12 @@
 #include "engine/Bytes.h"
 #include "engine/assets/Texture.h"
 #include "engine/math/Color.h"
+#include "engine/render/RenderDevice.h"
 
 namespace orv::engine {
 
-enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4 };
+// Alpha8 keeps alpha only: it reads and draws as white with that alpha.
+enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
 
 class Texture2D final : public Texture {
     ORV_TYPE(Texture2D, Texture)
@@ -42,8 +45,9 @@ public:
     const std::vector<Color32>& GetPixels32() const { return _pixels; }
     // False (texture unchanged) when the count is not width * height.
     bool SetPixels32(std::vector<Color32> pixels);
-    // Uploads nothing: pixels are always current.
-    void Apply() {}
+    // Pixels set since the last Apply reach the device when the texture is
+    // next drawn.
+    void Apply() { _changed = true; }
     // Replaces size, format and pixels with those of a PNG or JPEG file. On
     // failure the texture is unchanged and false is returned.
     bool LoadImage(std::span<const std::uint8_t> data);
@@ -52,9 +56,13 @@ public:
     Bytes EncodeToPNG() const;
     Bytes EncodeToJPG(int quality = 75) const;
 
+    const DeviceTexture* OnDevice() const override;
+
 private:
     TextureFormat _format = TextureFormat::RGBA32;
     std::vector<Color32> _pixels;
+    mutable DeviceHandle<DeviceTexture> _device;
+    mutable bool _changed = true;
 };
 
 }  // namespace orv::engine

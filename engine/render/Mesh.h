@@ -1,10 +1,12 @@
 #pragma once
-// Mesh data: vertices with texture coordinates and colours, and triangles
-// as index triples. The creator owns it.
+// Mesh data: vertices with texture coordinates, colours and normals, and
+// triangles as index triples. Missing uvs read (0, 0), missing colours
+// white. The creator owns it.
 
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -17,7 +19,23 @@ public:
     std::vector<Vector3> vertices;
     std::vector<Vector2> uv;
     std::vector<Color> colors;
+    std::vector<Vector3> normals;
     std::vector<int> triangles;
+
+    // The box around the vertices, as RecalculateBounds last set it (or as
+    // set by hand).
+    Bounds bounds;
+    void RecalculateBounds();
+    // Unit normals averaged from the faces around each vertex.
+    void RecalculateNormals();
+    void Clear();
+
+    // A width x height rectangle in the x/y plane facing -z (towards a
+    // camera looking down +z), the pivot (0..1) at the origin, uvs 0..1.
+    static std::shared_ptr<Mesh> CreateQuad(float width, float height, float pivotX = 0.5f,
+                                            float pivotY = 0.5f);
+    // A width x depth rectangle on the ground plane (y = 0) facing up.
+    static std::shared_ptr<Mesh> CreatePlane(float width, float depth);
 };
 
 }  // namespace orv::engine

@@ -1,6 +1,7 @@
 #pragma once
-// Copies pixels of the active render target (RenderTexture::active) into a
-// texture, as a texture's read-back from the current target does.
+// Copies pixels of the active render target (RenderTexture::active, or the
+// screen when none is active) into a texture, as a texture's read-back from
+// the current target does.
 
 #include "engine/assets/Texture2D.h"
 #include "engine/math/Rect.h"
@@ -9,7 +10,8 @@ namespace orv::engine {
 
 // The rectangle `source` of the active target (pixels, from the bottom left)
 // lands at (destX, destY) of `texture`; parts outside either are skipped.
-// False when no render target is active (the screen holds no pixels).
+// The texture's device copy refreshes at its next Apply. False when the
+// texture is empty.
 bool ReadPixels(Texture2D& texture, const Rect& source, int destX, int destY);
 
 }  // namespace orv::engine

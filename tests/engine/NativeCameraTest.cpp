@@ -52,7 +52,6 @@ TEST(NativeCamera, RenderRunsTheCallbacksAroundTheClear) {
 
     // Read-back from the active target, clipped to both textures.
     Texture2D texture(3, 3);
-    EXPECT_FALSE(ReadPixels(texture, Rect(0, 0, 3, 3), 0, 0));
     RenderTexture::active = target;
     EXPECT_TRUE(ReadPixels(texture, Rect(2, 0, 3, 3), 0, 0));
     RenderTexture::active = nullptr;

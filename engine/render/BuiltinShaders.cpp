@@ -1,0 +1,68 @@
+#include "engine/render/BuiltinShaders.h"
+
+#include <memory>
+
+#include "engine/assets/Shader.h"
+
+namespace orv::engine {
+
+namespace {
+
+std::shared_ptr<Shader> Make(const char* name, DeviceProgram program, int queue,
+                             std::vector<const char*> textures = {"_MainTex"}) {
+    auto shader = std::make_shared<Shader>(name);
+    shader->SetProgram(program);
+    shader->SetRenderQueue(queue);
+    for (const char* texture : textures) {
+        shader->textures.insert(texture);
+    }
+    return shader;
+}
+
+const std::vector<std::shared_ptr<Shader>>& Table() {
+    static const std::vector<std::shared_ptr<Shader>> table = [] {
+        constexpr int opaque = Shader::kGeometryQueue;
+        constexpr int transparent = Shader::kTransparentQueue;
+        std::vector<std::shared_ptr<Shader>> shaders = {
+            Make("Unlit/Texture", DeviceProgram::Unlit, opaque),
+            Make("Unlit/Transparent Colored", DeviceProgram::UnlitTransparent, transparent),
+            Make("Hidden/Unlit/Transparent Colored 1", DeviceProgram::UiClip, transparent),
+            Make("Hidden/Unlit/Transparent Colored 2", DeviceProgram::UiClip2, transparent),
+            Make("Hidden/Unlit/Transparent Colored 3", DeviceProgram::UiClip3, transparent),
+            Make("Sprites/Default", DeviceProgram::Sprite, transparent),
+            Make("Unlit/Vertex Color", DeviceProgram::VertexColor, transparent, {}),
+            Make("UI/Effect", DeviceProgram::UiEffect, transparent),
+            Make("Hidden/UI/Effect 1", DeviceProgram::UiEffect, transparent),
+            Make("Hidden/Shadow", DeviceProgram::VertexColor, opaque, {}),
+            Make("Hidden/Postprocessing/RadialBlur", DeviceProgram::Unlit, opaque),
+            Make("Hidden/Fallback", DeviceProgram::Fallback, opaque, {}),
+        };
+        for (auto& shader : shaders) {
+            shader->colors["_Color"] = Color(1, 1, 1, 1);
+        }
+        shaders[9]->colors["_Color"] = Color(0, 0, 0, 1);
+        return shaders;
+    }();
+    return table;
+}
+
+}  // namespace
+
+Shader* BuiltinShader(std::string_view name) {
+    for (const auto& shader : Table()) {
+        if (shader->Name() == name) {
+            return shader.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Shader*> BuiltinShaders() {
+    std::vector<Shader*> out;
+    for (const auto& shader : Table()) {
+        out.push_back(shader.get());
+    }
+    return out;
+}
+
+}  // namespace orv::engine

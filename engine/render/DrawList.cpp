@@ -1,0 +1,242 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/assets/Shader.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ShaderFallback.h"
+
+namespace orv::engine {
+
+namespace {
+
+bool Transparent(const DrawItem& item) {
+    return item.renderQueue > kLastOpaqueQueue;
+}
+
+const Texture* MainTexture(const DrawItem& item) {
+    if (item.properties) {
+        if (const Texture* texture = item.properties->GetTexture("_MainTex")) {
+            return texture;
+        }
+    }
+    return item.texture ? item.texture : item.material->mainTexture();
+}
+
+DeviceProgram ProgramOf(const DrawItem& item) {
+    const Shader* shader = item.material->GetShader();
+    std::optional<DeviceProgram> program = shader ? shader->Program() : std::nullopt;
+    if (!program) {
+        WarnShaderFallback(shader ? shader->Name() : item.material->ShaderName());
+        return DeviceProgram::Fallback;
+    }
+    const std::size_t regions = std::min<std::size_t>(item.clip.size(), 3);
+    if (regions == 0) {
+        return *program;
+    }
+    switch (*program) {
+        case DeviceProgram::Unlit:
+        case DeviceProgram::UnlitTransparent:
+        case DeviceProgram::Sprite:
+        case DeviceProgram::UiClip:
+        case DeviceProgram::UiClip2:
+        case DeviceProgram::UiClip3:
+            return regions == 1 ? DeviceProgram::UiClip
+                                : (regions == 2 ? DeviceProgram::UiClip2 : DeviceProgram::UiClip3);
+        default:
+            return *program;
+    }
+}
+
+bool SameInputs(const DrawItem& a, const DrawItem& b) {
+    if (a.material != b.material || MainTexture(a) != MainTexture(b) ||
+        Transparent(a) != Transparent(b)) {
+        return false;
+    }
+    const bool aLines = a.geometry && a.geometry->lines;
+    const bool bLines = b.geometry && b.geometry->lines;
+    if (aLines != bLines) {
+        return false;
+    }
+    if (a.properties != b.properties &&
+        (!a.properties || !b.properties || !(*a.properties == *b.properties))) {
+        return false;
+    }
+    return a.clip.size() == b.clip.size() &&
+           std::equal(a.clip.begin(), a.clip.end(), b.clip.begin(),
+                      [](const ClipRegion& x, const ClipRegion& y) {
+                          return x.range == y.range && x.args == y.args;
+                      });
+}
+
+Color32 Tinted(Color32 color, Color32 tint) {
+    auto mul = [](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>((x * y + 127) / 255);
+    };
+    return {mul(color.r, tint.r), mul(color.g, tint.g), mul(color.b, tint.b), mul(color.a, tint.a)};
+}
+
+bool Opaque(Color32 c) {
+    return c == Color32(255, 255, 255, 255);
+}
+
+// Appends the item's vertices in world space and its indices after them.
+void AppendWorld(const DrawItem& item, std::vector<DrawVertex>& vertices,
+                 std::vector<std::uint32_t>& indices) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const Matrix4x4& m = item.localToWorld;
+    const bool identity = m.isIdentity();
+    const bool tinted = !Opaque(item.tint);
+    if (item.geometry) {
+        const auto count = static_cast<std::uint32_t>(item.geometry->vertices.size());
+        for (DrawVertex v : item.geometry->vertices) {
+            if (!identity) {
+                v.position = m.MultiplyPoint3x4(v.position);
+            }
+            if (tinted) {
+                v.color = Tinted(v.color, item.tint);
+            }
+            vertices.push_back(v);
+        }
+        for (std::uint32_t index : item.geometry->indices) {
+            if (index < count) {
+                indices.push_back(base + index);
+            }
+        }
+        return;
+    }
+    const Mesh& mesh = *item.mesh;
+    const std::size_t count = mesh.vertices.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        DrawVertex v;
+        v.position = identity ? mesh.vertices[i] : m.MultiplyPoint3x4(mesh.vertices[i]);
+        if (i < mesh.uv.size()) {
+            v.uv = mesh.uv[i];
+        }
+        if (i < mesh.colors.size()) {
+            v.color = Color32(mesh.colors[i]);
+        }
+        if (tinted) {
+            v.color = Tinted(v.color, item.tint);
+        }
+        vertices.push_back(v);
+    }
+    // Whole triangles only: one bad index drops its triangle.
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int a = mesh.triangles[t];
+        const int b = mesh.triangles[t + 1];
+        const int c = mesh.triangles[t + 2];
+        auto valid = [count](int i) { return i >= 0 && static_cast<std::size_t>(i) < count; };
+        if (valid(a) && valid(b) && valid(c)) {
+            indices.insert(indices.end(), {base + static_cast<std::uint32_t>(a),
+                                           base + static_cast<std::uint32_t>(b),
+                                           base + static_cast<std::uint32_t>(c)});
+        }
+    }
+}
+
+void CollectValues(const DrawItem& item, std::vector<ShaderValue>& values) {
+    values.clear();
+    if (item.properties) {
+        for (const auto& [name, value] : item.properties->Values()) {
+            values.push_back({name, value});
+        }
+    }
+    static const char* const kRanges[] = {"_ClipRange0", "_ClipRange1", "_ClipRange2"};
+    static const char* const kArgs[] = {"_ClipArgs0", "_ClipArgs1", "_ClipArgs2"};
+    for (std::size_t i = 0; i < item.clip.size() && i < 3; ++i) {
+        values.push_back({kRanges[i], item.clip[i].range});
+        values.push_back({kArgs[i], item.clip[i].args});
+    }
+    item.material->AppendValues(values);
+    for (const auto& [name, value] : Shader::GlobalValues()) {
+        values.push_back({name, value});
+    }
+}
+
+}  // namespace
+
+const Material& DefaultMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Transparent Colored"));
+        m->SetName("Default-Material");
+        return m;
+    }();
+    return *material;
+}
+
+const Material& FallbackMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = std::make_shared<Material>(Shader::Find("Hidden/Fallback"));
+        m->SetName("Fallback-Material");
+        return m;
+    }();
+    return *material;
+}
+
+void DrawList::Clear() {
+    _items.clear();
+    _batches.clear();
+}
+
+void DrawList::Add(DrawItem item) {
+    if (!item.geometry && !item.mesh) {
+        return;
+    }
+    if (!item.material) {
+        item.material = &DefaultMaterial();
+    }
+    if (item.renderQueue < 0) {
+        item.renderQueue = item.material->RenderQueue();
+    }
+    _items.push_back(item);
+}
+
+void DrawList::Sort() {
+    std::stable_sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.renderQueue != b.renderQueue) {
+            return a.renderQueue < b.renderQueue;
+        }
+        if (a.sortingOrder != b.sortingOrder) {
+            return a.sortingOrder < b.sortingOrder;
+        }
+        return Transparent(a) ? a.distance > b.distance : a.distance < b.distance;
+    });
+    _batches.clear();
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        if (!_batches.empty() && SameInputs(_items[_batches.back().first], _items[i])) {
+            ++_batches.back().count;
+        } else {
+            _batches.push_back({i, 1});
+        }
+    }
+}
+
+void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
+    for (const DrawBatch& batch : _batches) {
+        const DrawItem& first = _items[batch.first];
+        _vertices.clear();
+        _indices.clear();
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            AppendWorld(_items[i], _vertices, _indices);
+        }
+        CollectValues(first, _values);
+        DeviceDraw draw;
+        draw.program = ProgramOf(first);
+        draw.vertices = _vertices;
+        draw.indices = _indices;
+        draw.lines = first.geometry && first.geometry->lines;
+        draw.matrix = viewProjection;
+        const Texture* texture = MainTexture(first);
+        draw.mainTexture = texture ? texture->OnDevice() : nullptr;
+        const bool transparent = Transparent(first);
+        draw.blend = transparent ? BlendMode::Alpha : BlendMode::Opaque;
+        draw.depthTest = true;
+        draw.depthWrite = !transparent;
+        draw.values = _values;
+        device.Draw(draw);
+    }
+}
+
+}  // namespace orv::engine

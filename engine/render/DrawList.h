@@ -1,0 +1,78 @@
+#pragma once
+// One camera's frame as data: every draw it will make, then sorted (render
+// queue, sorting order, distance: opaque queues front to back, transparent
+// ones back to front), grouped into batches of neighbours that share
+// program, material, texture and values, and executed on the device. Tests
+// read the items and batches as easily as the pixels.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/Material.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/DrawRequest.h"
+#include "engine/render/RenderDevice.h"
+
+namespace orv::engine {
+
+class Mesh;
+
+// Queues above this draw blended, back to front.
+constexpr int kLastOpaqueQueue = 2500;
+
+struct DrawItem {
+    // Geometry: one of these (the mesh when geometry is null). Both must
+    // outlive Execute.
+    const DrawGeometry* geometry = nullptr;
+    const Mesh* mesh = nullptr;
+    Matrix4x4 localToWorld = Matrix4x4::identity;
+    // Never null once added (a null one draws the default material).
+    const Material* material = nullptr;
+    const Texture* texture = nullptr;
+    const MaterialPropertyBlock* properties = nullptr;
+    std::span<const ClipRegion> clip;
+    // Multiplies the vertex colours (a sprite's colour).
+    Color32 tint{255, 255, 255, 255};
+    int renderQueue = 0;
+    int sortingOrder = 0;
+    // Along the camera's forward axis, from the camera.
+    float distance = 0.0f;
+    std::string_view label;
+};
+
+struct DrawBatch {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+class DrawList {
+public:
+    void Clear();
+    // `material` null: the default ("Unlit/Transparent Colored"). The item's
+    // renderQueue -1 takes the material's.
+    void Add(DrawItem item);
+    void Sort();
+    const std::vector<DrawItem>& Items() const { return _items; }
+    // Neighbours that draw as one (computed by Sort).
+    const std::vector<DrawBatch>& Batches() const { return _batches; }
+
+    // Draws every batch into the device's current pass.
+    void Execute(RenderDevice& device, const Matrix4x4& viewProjection);
+
+private:
+    std::vector<DrawItem> _items;
+    std::vector<DrawBatch> _batches;
+    std::vector<DrawVertex> _vertices;
+    std::vector<std::uint32_t> _indices;
+    std::vector<ShaderValue> _values;
+};
+
+// The material requests draw with when they have none.
+const Material& DefaultMaterial();
+// Magenta: what a mesh without a material draws with.
+const Material& FallbackMaterial();
+
+}  // namespace orv::engine
