@@ -36,7 +36,8 @@ struct DrawItem {
     std::span<const ClipRegion> clip;
     // Multiplies the vertex colours (a sprite's colour).
     Color32 tint{255, 255, 255, 255};
-    int renderQueue = 0;
+    // -1 takes the material's.
+    int renderQueue = -1;
     int sortingOrder = 0;
     // Along the camera's forward axis, from the camera.
     float distance = 0.0f;

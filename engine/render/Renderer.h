@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
 #include "engine/assets/Material.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/scene/Behaviour.h"
 
 namespace orv::engine {
 

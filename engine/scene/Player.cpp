@@ -10,6 +10,7 @@
 #include "engine/MainThread.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Time.h"
+#include "engine/render/RenderPhase.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
@@ -46,6 +47,7 @@ Player::Player()
     OnScreenKeyboard::Reset();
     Application::isQuitting = false;
     Application::quitRequested = false;
+    AddRenderHook(RenderPhase::kCameraOrder, [] { RenderPhase::RenderCameras(); });
 }
 
 Player::~Player() {

@@ -8,7 +8,8 @@
 //  5. Start for new behaviours, Update, then routines waiting a frame, a
 //     time or a condition;
 //  6. LateUpdate;
-//  7. rendering: the render hooks in order (cameras, the UI panel pass);
+//  7. rendering: the render hooks in order (the UI panel pass below order
+//     0, the cameras by depth and the present at 0: RenderPhase);
 //  8. routines waiting for the end of the frame;
 //  9. pending destruction, a pending scene load, then the preference store
 //     commits what the frame wrote.

@@ -1,0 +1,110 @@
+#include "engine/render/RenderPhase.h"
+
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/DrawRequest.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace orv::engine {
+
+namespace {
+
+Event<void(int)>& PresentListeners() {
+    static Event<void(int)> listeners;
+    return listeners;
+}
+
+class LayerRenderer final : public CameraRenderer {
+public:
+    void RenderCamera(Camera& camera) override { RenderPhase::RenderCamera(camera); }
+};
+
+// Draws the camera into `target` with its own matrices and clear flags.
+void DrawInto(Camera& camera, DeviceTarget& target, const Rect& pixels) {
+    View view;
+    view.target = &target;
+    view.viewport = {static_cast<int>(pixels.x), static_cast<int>(pixels.y),
+                     static_cast<int>(pixels.width), static_cast<int>(pixels.height)};
+    view.worldToCamera = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
+    view.culling = camera.cullingMatrix();
+    if (Transform* transform = camera.GetTransform()) {
+        view.position = transform->Position();
+        view.forward = transform->Forward();
+    }
+    view.cullingMask = camera.cullingMask;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            view.clearColor = camera.backgroundColor;
+            view.clearDepth = true;
+            break;
+        case CameraClearFlags::Depth:
+            view.clearDepth = true;
+            break;
+        case CameraClearFlags::Nothing:
+            view.clearDepth = false;
+            break;
+    }
+    DrawList list;
+    CollectView(view, list);
+    DrawView(view, list);
+}
+
+}  // namespace
+
+void RenderPhase::Install() {
+    static LayerRenderer renderer;
+    if (Camera::renderer() != &renderer) {
+        Camera::SetRenderer(&renderer);
+    }
+}
+
+void RenderPhase::RenderCamera(Camera& camera) {
+    RenderTexture* texture = camera.targetTexture.Get();
+    DeviceTarget& target = texture ? texture->Target() : ScreenTarget();
+    const Rect pixels = camera.pixelRect();
+    if (!camera.onRenderImage) {
+        DrawInto(camera, target, pixels);
+        return;
+    }
+    // The hook gets the camera's image and writes the destination itself.
+    RenderTexture* source = RenderTexture::GetTemporary(target.Width(), target.Height(), 24);
+    DrawInto(camera, source->Target(), pixels);
+    auto hook = camera.onRenderImage;
+    hook(*source, texture);
+    RenderTexture::ReleaseTemporary(source);
+}
+
+void RenderPhase::RenderCameras() {
+    Install();
+    ResetRendererVisibility();
+    // A camera's callbacks may destroy a later one.
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    const std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
+    for (const Ref<Camera>& camera : refs) {
+        if (Camera* live = camera.Get()) {
+            live->Render();
+        }
+    }
+    if (RenderDevice::Started()) {
+        RenderDevice::Get().Present();
+    }
+    DrawSubmissions::Clear();
+    PresentListeners().Raise(Time::frameCount);
+}
+
+EventHandle RenderPhase::AddPresentListener(std::function<void(int frame)> listener) {
+    return PresentListeners().Add(std::move(listener));
+}
+
+void RenderPhase::RemovePresentListener(EventHandle handle) {
+    PresentListeners().Remove(handle);
+}
+
+}  // namespace orv::engine

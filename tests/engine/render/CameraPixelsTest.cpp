@@ -1,0 +1,200 @@
+// Cameras drawing scene renderers through the player's frame, read back as
+// pixels of the screen or of a camera's target.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Screen.h"
+#include "engine/assets/Shader.h"
+#include "engine/assets/Sprite.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ReadPixels.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "tests/support/ConsoleCapture.h"
+
+namespace orv::engine {
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+class CameraPixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Screen::SetResolution(kWidth, kHeight, false); }
+    void TearDown() override { Screen::Reset(); }
+
+    Camera* MakeCamera(const Vector3& position, bool orthographic = false) {
+        SceneObject* object = SceneObject::Create("Camera");
+        object->GetTransform()->SetPosition(position);
+        auto* camera = object->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color(0, 0, 0, 1);
+        camera->orthographic = orthographic;
+        camera->orthographicSize = 1.0f;
+        return camera;
+    }
+
+    std::shared_ptr<Material> Colored(const char* shader, const Color& color) {
+        auto material = std::make_shared<Material>(Shader::Find(shader));
+        material->SetColor("_Color", color);
+        return material;
+    }
+
+    MeshRenderer* MakeQuad(const char* name, const Vector3& position, Material* material,
+                           float size = 1.0f) {
+        SceneObject* object = SceneObject::Create(name);
+        object->GetTransform()->SetPosition(position);
+        object->AddComponent<MeshFilter>()->SetSharedMesh(QuadMesh(size));
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(material);
+        return renderer;
+    }
+
+    engine::Mesh* QuadMesh(float size) {
+        _meshes.push_back(engine::Mesh::CreateQuad(size, size));
+        return _meshes.back().get();
+    }
+
+    // The screen's pixel.
+    static Color32 ScreenPixel(int x, int y) {
+        Texture2D one(1, 1);
+        ReadPixels(one, Rect(static_cast<float>(x), static_cast<float>(y), 1, 1), 0, 0);
+        return one.GetPixel32(0, 0);
+    }
+
+    Player _player;
+    std::vector<std::shared_ptr<engine::Mesh>> _meshes;
+};
+
+TEST_F(CameraPixelsTest, AMeshRendererAppearsWhereTheProjectionPutsIt) {
+    Camera* camera = MakeCamera({0, 0, 0});
+    auto red = Colored("Unlit/Texture", Color::red);
+    MeshRenderer* quad = MakeQuad("Quad", {1, 0.5f, 10}, red.get(), 4.0f);
+    _player.Frame(0.02f);
+
+    EXPECT_TRUE(quad->isVisible());
+    const Vector3 low = camera->WorldToScreenPoint({-1, -1.5f, 10});
+    const Vector3 high = camera->WorldToScreenPoint({3, 2.5f, 10});
+    ASSERT_LT(low.x + 4, high.x - 4);
+    // Two pixels in from each corner of the predicted rectangle, then out.
+    const int x0 = static_cast<int>(std::ceil(low.x)) + 2;
+    const int y0 = static_cast<int>(std::ceil(low.y)) + 2;
+    const int x1 = static_cast<int>(std::floor(high.x)) - 2;
+    const int y1 = static_cast<int>(std::floor(high.y)) - 2;
+    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+        EXPECT_EQ(ScreenPixel(x, y), Color32(255, 0, 0, 255)) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{x0 - 4, y0}, {x1 + 4, y0}, {x0, y1 + 4}, {x1, y0 - 4}}) {
+        EXPECT_EQ(ScreenPixel(x, y), Color32(0, 0, 0, 255)) << x << "," << y;
+    }
+}
+
+TEST_F(CameraPixelsTest, ATransparentSpriteBlendsOverAnOpaqueQuad) {
+    MakeCamera({0, 0, -5}, true);
+    auto blue = Colored("Unlit/Texture", Color::blue);
+    MakeQuad("Back", {0, 0, 1}, blue.get(), 4.0f);
+    auto white = std::make_shared<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            white->SetPixel(x, y, Color::white);
+        }
+    }
+    white->Apply();
+    auto sprite = Sprite::Create(white.get(), Rect(0, 0, 4, 4), {0.5f, 0.5f}, 4.0f);
+    auto* front = SceneObject::Create("Front")->AddComponent<SpriteRenderer>();
+    front->SetSprite(sprite.get());
+    front->color = Color(1, 0, 0, 0.5f);
+    _player.Frame(0.02f);
+    const Color32 mixed = ScreenPixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(mixed.r, 128, 2);
+    EXPECT_EQ(mixed.g, 0);
+    EXPECT_NEAR(mixed.b, 127, 2);
+}
+
+TEST_F(CameraPixelsTest, SortingOrderBeatsDistanceAndTheCullingMaskSkipsALayer) {
+    Camera* camera = MakeCamera({0, 0, -5}, true);
+    auto red = Colored("Unlit/Transparent Colored", Color::red);
+    auto green = Colored("Unlit/Transparent Colored", Color::green);
+    // Nearer, but drawn first by its lower sorting order: green covers it.
+    MakeQuad("Near", {0, 0, 0}, red.get(), 4.0f)->sortingOrder = 0;
+    MakeQuad("Far", {0, 0, 3}, green.get(), 4.0f)->sortingOrder = 1;
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(0, 255, 0, 255));
+
+    SceneObject::Find("Far")->SetLayer(8);
+    camera->cullingMask = ~(1 << 8);
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(255, 0, 0, 255));
+}
+
+TEST_F(CameraPixelsTest, ARenderTextureCamerasPixelsShowWhenBlittedToTheScreen) {
+    auto target = std::make_shared<RenderTexture>(32, 32, 24);
+    target->SetName("Offscreen");
+    Camera* offscreen = MakeCamera({0, 0, -5}, true);
+    offscreen->targetTexture = target;
+    offscreen->depth = -1;
+    offscreen->cullingMask = 1 << 9;
+    auto yellow = Colored("Unlit/Texture", Color::yellow);
+    MakeQuad("Seen", {0, 0, 0}, yellow.get(), 1.0f)->GetSceneObject()->SetLayer(9);
+    Camera* main = MakeCamera({0, 0, -5}, true);
+    main->cullingMask = 0;
+    Graphics::ClearLog();
+    int blits = 0;
+    main->onRenderImage = [&](RenderTexture& source, RenderTexture* destination) {
+        ++blits;
+        (void)source;
+        Graphics::Blit(target.get(), destination);
+    };
+    _player.Frame(0.02f);
+    EXPECT_EQ(blits, 1);
+    ASSERT_EQ(Graphics::Log().size(), 1u);
+    EXPECT_EQ(Graphics::Log()[0].kind, "Blit");
+    EXPECT_EQ(Graphics::Log()[0].source, "Offscreen");
+    EXPECT_EQ(target->GetPixel32(16, 16), Color32(Color::yellow));
+    // The offscreen camera's 2x2-unit view is stretched over the screen.
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(Color::yellow));
+    EXPECT_EQ(ScreenPixel(2, 2), Color32(0, 0, 0, 255));
+}
+
+TEST_F(CameraPixelsTest, APropertyBlockRecoloursOneRendererOfASharedMaterial) {
+    MakeCamera({0, 0, -5}, true);
+    auto white = Colored("Unlit/Texture", Color::white);
+    MeshRenderer* left = MakeQuad("Left", {-0.5f, 0, 0}, white.get(), 0.8f);
+    MakeQuad("Right", {0.5f, 0, 0}, white.get(), 0.8f);
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", Color::cyan);
+    left->SetPropertyBlock(block);
+    _player.Frame(0.02f);
+    const int y = kHeight / 2;
+    const int quarter = kHeight / 4;
+    EXPECT_EQ(ScreenPixel(kWidth / 2 - quarter, y), Color32(0, 255, 255, 255));
+    EXPECT_EQ(ScreenPixel(kWidth / 2 + quarter, y), Color32(255, 255, 255, 255));
+    // The material itself is untouched.
+    EXPECT_EQ(white->GetColor("_Color"), Color::white);
+}
+
+TEST_F(CameraPixelsTest, AnUnknownShaderDrawsMagentaAndWarnsOnce) {
+    test::ConsoleCapture console;
+    MakeCamera({0, 0, -5}, true);
+    auto material = std::make_shared<Material>();
+    std::string error;
+    auto decoded = Material::Decode(R"({"shader": "Custom/Nowhere"})", error);
+    ASSERT_TRUE(decoded) << error;
+    MakeQuad("A", {-0.5f, 0, 0}, decoded.get(), 0.8f);
+    MakeQuad("B", {0.5f, 0, 0}, decoded.get(), 0.8f);
+    _player.Frame(0.02f);
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2 - kHeight / 4, kHeight / 2), Color32(255, 0, 255, 255));
+    EXPECT_EQ(console.Count("Custom/Nowhere"), 1);
+}
+
+}  // namespace
+}  // namespace orv::engine
