@@ -38,7 +38,9 @@ sf_count_t MemoryRead(void* ptr, sf_count_t count, void* user) {
     auto* file = static_cast<MemoryFile*>(user);
     const sf_count_t size = static_cast<sf_count_t>(file->data.size());
     sf_count_t n = std::clamp<sf_count_t>(size - file->position, 0, std::max<sf_count_t>(count, 0));
-    std::memcpy(ptr, file->data.data() + file->position, static_cast<std::size_t>(n));
+    if (n > 0) {  // an empty clip has no data pointer to copy from
+        std::memcpy(ptr, file->data.data() + file->position, static_cast<std::size_t>(n));
+    }
     file->position += n;
     return n;
 }
