@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Time.h"
+
 namespace orv::engine::text {
 
 namespace {
@@ -38,6 +40,11 @@ void GlyphAtlas::MakeTexture(int width, int height, const Texture2D* keep) {
     texture->SetPixels32(std::move(pixels));
     texture->SetName(_textureName);
     texture->Apply();
+    const int frame = Time::frameCount;
+    std::erase_if(_retired, [&](const Retired& r) { return r.frame != frame; });
+    if (_texture) {
+        _retired.push_back({std::move(_texture), frame});
+    }
     _texture = std::move(texture);
 }
 

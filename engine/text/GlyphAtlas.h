@@ -56,6 +56,14 @@ private:
     int _shelvesTop = 0;
     std::vector<Shelf> _shelves;
     std::shared_ptr<Texture2D> _texture;
+    // Textures replaced this frame stay alive (and right for the layouts
+    // made with them) until a later frame, so draws already submitted this
+    // frame still find their glyphs.
+    struct Retired {
+        std::shared_ptr<Texture2D> texture;
+        int frame;
+    };
+    std::vector<Retired> _retired;
     std::string _textureName = "Font Atlas";
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Time.h"
 #include "engine/text/Font.h"
 #include "tests/engine/text/FontTestSupport.h"
 
@@ -268,6 +269,7 @@ TEST(FontLayoutTest, LayoutsAreCachedUntilTheAtlasChanges) {
     EXPECT_EQ(font->Layout("cached label", {.size = 14}), first);
     EXPECT_NE(font->Layout("cached label", {.size = 15}), first);
     const int version = font->AtlasVersion();
+    Ref<Texture2D> firstAtlas = font->AtlasTexture();
     // Many large glyphs outgrow the first atlas.
     std::string many;
     for (char c = '!'; c <= '~'; ++c) {
@@ -275,12 +277,19 @@ TEST(FontLayoutTest, LayoutsAreCachedUntilTheAtlasChanges) {
     }
     auto big = font->Layout(many, {.size = 120});
     EXPECT_NE(font->AtlasVersion(), version);
+    EXPECT_TRUE(firstAtlas) << "kept for draws already made with it this frame";
     EXPECT_EQ(big->atlasVersion, font->AtlasVersion());
     auto again = font->Layout("cached label", {.size = 14});
     EXPECT_NE(again, first);
     EXPECT_EQ(again->atlasVersion, font->AtlasVersion());
     EXPECT_EQ(Glyphs(*again), Glyphs(*first));
     EXPECT_GT(font->AtlasTexture()->Width(), 256);
+
+    const int frame = Time::frameCount;
+    ++Time::frameCount;
+    font->Layout(many, {.size = 121});
+    EXPECT_FALSE(firstAtlas) << "let go when the atlas grows in a later frame";
+    Time::frameCount = frame;
 }
 
 TEST(FontLayoutTest, SizesAndEmptyTextsAreSafe) {
