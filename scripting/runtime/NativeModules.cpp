@@ -5,6 +5,7 @@
 #include "scripting/bind/StateCore.h"
 #include "scripting/modules/lsqlite3/Lsqlite3.h"
 #include "scripting/modules/pb/Pb.h"
+#include "scripting/modules/sproto/Sproto.h"
 
 extern "C" {
 int luaopen_cjson(lua_State* L);
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::array<NativeModule, 6> kOpened = {{
     {"pb", luaopen_pb},
-    {"sproto.core", nullptr},
+    {"sproto.core", luaopen_sproto_core},
     {"protobuf.c", nullptr},
     {"lpeg", luaopen_lpeg},
     {"socket.core", luaopen_socket_core},

@@ -1,0 +1,65 @@
+// Feeds arbitrary bytes to sproto.core's readers: decode (as the Person
+// type of a small schema), unpack, and the schema importer itself. A Lua
+// error is the expected outcome for bad bytes; anything the sanitizers
+// catch is a fault.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <lua.hpp>
+
+#include "scripting/modules/sproto/Sproto.h"
+
+namespace {
+
+// .Person { name 0 : string  age 1 : integer  marital 2 : boolean  children 3 : *Person }
+constexpr unsigned char kSchema[] = {
+    0x01, 0x00, 0x00, 0x00, 0x78, 0x00, 0x00, 0x00, 0x74, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x50, 0x65, 0x72, 0x73, 0x6F, 0x6E, 0x60, 0x00, 0x00, 0x00,
+    0x12, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04, 0x00,
+    0x00, 0x00, 0x6E, 0x61, 0x6D, 0x65, 0x11, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x00,
+    0x01, 0x00, 0x04, 0x00, 0x03, 0x00, 0x00, 0x00, 0x61, 0x67, 0x65, 0x15, 0x00, 0x00, 0x00, 0x04,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x01, 0x00, 0x06, 0x00, 0x07, 0x00, 0x00, 0x00, 0x6D, 0x61, 0x72,
+    0x69, 0x74, 0x61, 0x6C, 0x18, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,
+    0x08, 0x00, 0x04, 0x00, 0x08, 0x00, 0x00, 0x00, 0x63, 0x68, 0x69, 0x6C, 0x64, 0x72, 0x65, 0x6E};
+
+constexpr const char* kHarness = R"lua(
+local core, schema = ...
+local sp = assert(core.newproto(schema))
+local person = assert(core.querytype(sp, "Person"))
+return function(bytes)
+    pcall(core.decode, person, bytes)
+    local ok, unpacked = pcall(core.unpack, bytes)
+    if ok then pcall(core.decode, person, unpacked) end
+    local other = core.newproto(bytes)
+    if other then core.deleteproto(other) end
+end
+)lua";
+
+lua_State* Setup() {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    if (luaL_loadstring(L, kHarness) != 0) {
+        __builtin_trap();
+    }
+    lua_pushcfunction(L, luaopen_sproto_core);
+    lua_call(L, 0, 1);
+    lua_pushlstring(L, reinterpret_cast<const char*>(kSchema), sizeof kSchema);
+    lua_call(L, 2, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, "fuzz");
+    return L;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static lua_State* L = Setup();
+    lua_getfield(L, LUA_REGISTRYINDEX, "fuzz");
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        lua_pop(L, 1);
+    }
+    lua_gc(L, LUA_GCSTEP, 0);
+    return 0;
+}
