@@ -1,6 +1,7 @@
 #include "res/ResManager.h"
 #include "engine/assets/AssetBundle.h"
 #include "res/ResModule.h"
+#include "res/lifetime/ShaderCache.h"
 #include "res/loader/AssetBundleLoader.h"
 #include "res/loader/AssetLoader.h"
 #include "res/loader/AssetsLoader.h"
@@ -113,6 +114,10 @@ void ResManager::ForceGCCollect() {
 
 void ResManager::DisposeUnusedLoaders() {
     AbstractLoader::DisposeUnusedLoaders();
+}
+
+void ResManager::PreloadShaders() {
+    ShaderCache::Initialize();
 }
 
 }  // namespace orv

@@ -113,6 +113,8 @@ public:
 
     static void ForceGCCollect();
     static void DisposeUnusedLoaders();
+    // Loads the shader bundles into the shader cache again.
+    static void PreloadShaders();
     // Per-resource progress, forwarded to the resource module (nothing
     // without one).
     static void AddDownloadProgressCallback(const std::string& key,

@@ -3,6 +3,8 @@
 #include "download/AbstractDownloader.h"
 #include "download/TmpLedger.h"
 #include "res/ResModule.h"
+#include "res/lifetime/MulSpriteAtlas.h"
+#include "res/lifetime/ShaderCache.h"
 #include "res/loader/AbstractLoader.h"
 #include "res/loader/AssetBundleLoader.h"
 
@@ -11,6 +13,8 @@ namespace orv {
 void ResModule::Awake() {
     _instance = this;
     Managers::Register(ManagerSlot::ResModule, this);
+    Managers::Register(ManagerSlot::ShaderCache, &ShaderCache::RunSlot());
+    MulSpriteAtlas::DeclareFields();
     AbstractDownloader::SetRoutineHost(this);
     AbstractDownloader::SetDownloadProgressHook([](const std::string& key, float progress) {
         if (ResModule* module = Instance()) {
@@ -22,6 +26,7 @@ void ResModule::Awake() {
 void ResModule::OnDestroy() {
     Managers::Unregister(ManagerSlot::ResModule, this);
     if (_instance == this) {
+        Managers::Unregister(ManagerSlot::ShaderCache, &ShaderCache::RunSlot());
         _instance = nullptr;
         AbstractDownloader::SetRoutineHost(nullptr);
         AbstractDownloader::SetDownloadProgressHook(nullptr);
@@ -38,6 +43,7 @@ void ResModule::Reset() {
     // emptied pools.
     StopAllRoutines();
     _downloadResProgressCallbacks.clear();
+    ShaderCache::Clear();
     AbstractDownloader::ReleaseAll();
     AbstractLoader::ReleaseAll();
 }

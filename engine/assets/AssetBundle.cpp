@@ -7,6 +7,7 @@
 #include "engine/Format.h"
 #include "engine/assets/AssetRequests.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Shader.h"
 #include "engine/package/Files.h"
 #include "engine/scene/SceneObject.h"
 
@@ -170,7 +171,11 @@ Object* AssetBundle::Adopt(int entry, std::shared_ptr<Object> asset) {
     if (!asset) {
         return nullptr;
     }
-    asset->SetName(_contents->entries[entry].name);
+    // A shader is known by the name its document gives (materials and the
+    // shader cache look it up by that name); other assets by their entry.
+    if (!asset->IsA<Shader>()) {
+        asset->SetName(_contents->entries[entry].name);
+    }
     Object* raw = asset.get();
     _assets[entry] = std::move(asset);
     return raw;

@@ -71,6 +71,18 @@ std::optional<std::vector<FieldReader>> FieldReader::Elements() const {
     return out;
 }
 
+std::optional<FieldReader> FieldReader::Member(std::string_view key) const {
+    const auto& j = J(_json);
+    if (!j.is_object()) {
+        return std::nullopt;
+    }
+    auto it = j.find(key);
+    if (it == j.end()) {
+        return std::nullopt;
+    }
+    return FieldReader(&*it, _build);
+}
+
 Object* FieldReader::Reference(const Type& type, bool& ok) const {
     const auto& j = J(_json);
     ok = true;

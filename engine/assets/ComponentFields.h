@@ -46,6 +46,9 @@ public:
     std::optional<Color> ColorValue() const;
     // The elements of an array value; nothing when it is not one.
     std::optional<std::vector<FieldReader>> Elements() const;
+    // The member of an object value; nothing when the value is no object or
+    // has no such member.
+    std::optional<FieldReader> Member(std::string_view key) const;
     // A reference: {"ref": local id} to an object or component of the same
     // template, {"bundle": path, "asset": name} to an asset of a loaded
     // bundle, {"resource": path} to a built-in resource, or null. Reads as a

@@ -48,6 +48,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindJsonUtils(registry);
     BindReleaseOnDestroy(registry);
     BindCacheNoClear(registry);
+    BindShaderCache(registry);
+    BindSpriteAtlas(registry);
+    BindMulSpriteAtlas(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

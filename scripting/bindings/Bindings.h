@@ -49,6 +49,9 @@ void BindStringExt(bind::Registry& registry);
 void BindJsonUtils(bind::Registry& registry);
 void BindReleaseOnDestroy(bind::Registry& registry);
 void BindCacheNoClear(bind::Registry& registry);
+void BindShaderCache(bind::Registry& registry);
+void BindSpriteAtlas(bind::Registry& registry);
+void BindMulSpriteAtlas(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

@@ -37,6 +37,8 @@ void BindResManager(bind::Registry& registry) {
         .Static("IsLocalAssets", &ResManager::IsLocalAssets, "Whether the assets need no download.")
         .Static("GetAllABDependenciesUrl", &ResManager::GetAllABDependenciesUrl,
                 "An asset's bundle and every bundle it depends on.")
+        .Static("PreloadShaders", &ResManager::PreloadShaders,
+                "Loads the shader bundles into the shader cache again.")
         .Static("ForceGCCollect", &ResManager::ForceGCCollect, "Disposes unused loaders now.")
         .Static("DisposeUnusedLoaders", &ResManager::DisposeUnusedLoaders,
                 "Disposes the parked loaders.");

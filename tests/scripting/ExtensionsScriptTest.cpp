@@ -86,6 +86,23 @@ TEST_P(ExtensionsScriptTest, ObjectExtensionsConversionsAndJson) {
     EXPECT_NE(std::string::npos, lua.ErrorOf("JsonUtils.Encode({f = print})").find("function"));
 }
 
+TEST_P(ExtensionsScriptTest, ShaderCacheAndAtlases) {
+    lua.Run(R"(
+        ResManager.PreloadShaders()
+        sprites = ShaderCache.LoadShader("Sprites/Default")
+        missing = ShaderCache.LoadShader("Game/Nowhere")
+        atlases = SceneObject.New("atlases"):AddComponent(MulSpriteAtlas)
+    )");
+    EXPECT_EQ(lua.Eval("sprites.name"), "Sprites/Default");
+    EXPECT_EQ(lua.Eval("missing"), "nil");
+    EXPECT_EQ(lua.Eval("ShaderCache.Count"), "0") << "this game has no shader bundles";
+    EXPECT_EQ(lua.Eval("atlases.atlasCount"), "0");
+    EXPECT_EQ(
+        lua.Eval("atlases:GetSprite('icon') == nil and atlases:GetSpriteAtlas('icon') == nil"),
+        "true");
+    EXPECT_TRUE(lua.errors.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Directory, ExtensionsScriptTest,
                          ::testing::Values(PackageKind::Directory));
 
