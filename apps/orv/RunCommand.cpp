@@ -18,6 +18,7 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/package/Files.h"
 #include "engine/package/Package.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/Player.h"
 #include "engine/window/Window.h"
 #include "scripting/bind/ScriptInterrupt.h"
@@ -173,7 +174,7 @@ int RunCommand(const std::vector<std::string>& args) {
     }
     InstallInterruptHandlers();
 
-    std::unique_ptr<engine::Window> window;
+    std::shared_ptr<engine::Window> window;
     if (options.window) {
         std::string error;
         window = engine::Window::Open({.title = Application::identifier}, error);
@@ -181,17 +182,21 @@ int RunCommand(const std::vector<std::string>& args) {
             std::fprintf(stderr, "orv run: cannot open a window: %s\n", error.c_str());
             return 1;
         }
+        try {
+            engine::RenderDevice::UseWindow(window);
+        } catch (const engine::RenderDeviceError& e) {
+            std::fprintf(stderr, "orv run: cannot draw into the window: %s\n", e.what());
+            return 1;
+        }
     }
 
     engine::NativeBridge::SetCurrentActivity(std::make_shared<engine::DesktopActivity>());
     engine::Player player;
     if (window) {
-        // After everything else of the frame is drawn; the events go to the
-        // next frame's input phase.
-        player.AddRenderHook(std::numeric_limits<float>::max(), [&window] {
-            window->SwapBuffers();
-            window->PumpEvents();
-        });
+        // The rendering phase presents into the window; its events, taken
+        // after everything else of the frame, go to the next frame's input.
+        player.AddRenderHook(std::numeric_limits<float>::max(),
+                             [&window] { window->PumpEvents(); });
     }
     FirstScene::Build();
     player.Run(options.frames);

@@ -12,8 +12,8 @@
 
 namespace orv::engine {
 
-std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
-    std::unique_ptr<Window> window(new Window());
+std::shared_ptr<Window> Window::Open(const Options& options, std::string& error) {
+    std::shared_ptr<Window> window(new Window());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -79,7 +79,13 @@ void* Window::GetProcAddress(const char* name) const {
     return _glContext ? SDL_GL_GetProcAddress(name) : nullptr;
 }
 
-void Window::SwapBuffers() {
+void Window::MakeCurrent() {
+    if (_glContext) {
+        SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_glContext));
+    }
+}
+
+void Window::Swap() {
     if (_glContext) {
         SDL_GL_SwapWindow(_window);
     }

@@ -4,18 +4,21 @@
 // left button is down, moved, ended), keys become the engine's key codes,
 // text input and composition go to the on-screen keyboard, a resize sets
 // Screen's size (in pixels) and closing the window asks the application to
-// quit. The window's size in pixels is the screen's. Main thread only; one
-// window at a time.
+// quit. The window's size in pixels is the screen's. The render device draws
+// into it once handed the window (RenderDevice::UseWindow). Main thread only;
+// one window at a time.
 
 #include <memory>
 #include <string>
+
+#include "engine/render/RenderDevice.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace orv::engine {
 
-class Window {
+class Window final : public WindowPresenter {
 public:
     struct Options {
         std::string title = "orv";
@@ -28,21 +31,25 @@ public:
     };
 
     // Null with SDL's reason in `error` when no window can be made.
-    static std::unique_ptr<Window> Open(const Options& options, std::string& error);
-    ~Window();
+    static std::shared_ptr<Window> Open(const Options& options, std::string& error);
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // Hands every event since the last call to the engine (the input is
     // queued, so the next frame's input phase sees it).
     void PumpEvents();
-    // Shows what was drawn into the window's default framebuffer.
-    void SwapBuffers();
     bool HasGlContext() const { return _glContext != nullptr; }
     // A GL ES entry point of the window's context, for the render device.
     void* GetProcAddress(const char* name) const;
     int PixelWidth() const;
     int PixelHeight() const;
+
+    // WindowPresenter.
+    PixelRect DrawableSize() const override { return {0, 0, PixelWidth(), PixelHeight()}; }
+    void MakeCurrent() override;
+    // Shows what was drawn into the window's default framebuffer.
+    void Swap() override;
 
 private:
     Window() = default;

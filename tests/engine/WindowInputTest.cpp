@@ -73,7 +73,7 @@ protected:
     }
 
     Player player;
-    std::unique_ptr<Window> window;
+    std::shared_ptr<Window> window;
 };
 
 TEST_F(WindowInput, TheWindowSetsTheScreenAndItsResizesChangeIt) {
