@@ -177,7 +177,8 @@ int RunCommand(const std::vector<std::string>& args) {
     std::shared_ptr<engine::Window> window;
     if (options.window) {
         std::string error;
-        window = engine::Window::Open({.title = Application::identifier}, error);
+        const std::string title = Application::identifier.empty() ? "orv" : Application::identifier;
+        window = engine::Window::Open({.title = title}, error);
         if (!window) {
             std::fprintf(stderr, "orv run: cannot open a window: %s\n", error.c_str());
             return 1;
