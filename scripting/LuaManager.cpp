@@ -5,6 +5,7 @@
 #include "core/log/OrvReporter.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "scripting/ManualBinder.h"
 #include "scripting/bind/ScriptInterrupt.h"
@@ -23,6 +24,8 @@ LuaManager::~LuaManager() {
 }
 
 void LuaManager::Awake() {
+    _screenWidth = engine::Screen::width;
+    _screenHeight = engine::Screen::height;
     Instance = this;
     Managers::Register(ManagerSlot::LuaHost, this);
     ScriptHost::Set(this);
@@ -129,6 +132,16 @@ void LuaManager::RefreshDelegateMap() {}
 void LuaManager::OnScreenResize(int widthChange, int heightChange) {
     if (_state) {
         _state->CallGlobal("OnScreenResize", widthChange, heightChange);
+    }
+}
+
+void LuaManager::LateUpdate() {
+    const int widthChange = engine::Screen::width - _screenWidth;
+    const int heightChange = engine::Screen::height - _screenHeight;
+    _screenWidth = engine::Screen::width;
+    _screenHeight = engine::Screen::height;
+    if (widthChange != 0 || heightChange != 0) {
+        OnScreenResize(widthChange, heightChange);
     }
 }
 

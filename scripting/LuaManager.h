@@ -63,7 +63,9 @@ public:
     bool ProfilerAttached() const { return _profiler.Valid(); }
     // Refreshes the map of script functions bound to framework delegates.
     void RefreshDelegateMap();
-    // Calls the script global "OnScreenResize" with the size change.
+    // Calls the script global "OnScreenResize" with the size change. The
+    // host calls it itself after each frame's updates when the screen size
+    // has changed (the UI toolkit's input camera will take that over).
     void OnScreenResize(int widthChange, int heightChange);
     // Calls "OnApplicationQuit", detaches the profiler, destroys the looper,
     // disposes the state and clears Instance.
@@ -81,6 +83,7 @@ public:
 
 protected:
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -95,6 +98,9 @@ private:
     engine::Ref<LuaLooper> _looper;
     bind::LuaTable _profiler;
     bind::ScriptErrorSink _errorSink;
+    // The screen size the last frame ended with.
+    int _screenWidth = 0;
+    int _screenHeight = 0;
 };
 
 }  // namespace orv

@@ -8,10 +8,11 @@
 // start of every read) and IsUwa (false when absent). The sets, the array and
 // the map stay absent until a file that has them is read.
 //
-// A text that is not a JSON object (a missing file reads as "") logs one
-// error naming the file and the parse position and changes nothing but the
-// URLs, which are back at their defaults. A key of the wrong JSON type, or an
-// array element that is not a string, logs a warning and counts as absent.
+// A text that is not a JSON object (a missing file reads as "", a document
+// nested too deeply or with a number out of range fails to parse) logs one
+// error naming the file and changes nothing: every earlier value, the URLs
+// and Data too, stays. A key of the wrong JSON type, or an array element that
+// is not a string, logs a warning and counts as absent.
 
 #include <map>
 #include <nlohmann/json_fwd.hpp>

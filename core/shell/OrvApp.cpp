@@ -93,7 +93,8 @@ void OrvApp::ShowFpsObject(bool show) {
 
 void OrvApp::LuaCallback() {
     if (IScriptHost* host = ScriptHost::Live()) {
-        host->RunChunk("_G.__PLAYER_CALL__()", "__PLAYER_CALL__");
+        // A game without the hook gets nothing, like every entry point.
+        host->CallGlobal("__PLAYER_CALL__", {});
     }
 }
 

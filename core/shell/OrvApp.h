@@ -36,7 +36,8 @@ public:
     // Starts the Lua runtime two frames from now (once, however often asked).
     void StartLua();
     void ToggleFPS();
-    // Runs "_G.__PLAYER_CALL__()" when the Lua runtime has a live state.
+    // Calls the scripts' "__PLAYER_CALL__" when the Lua runtime has a live
+    // state and the scripts define it.
     void LuaCallback();
 
     // Where the fifth finger of a gesture went down; x < 0 when none.

@@ -123,9 +123,13 @@ void AbstractLoader::Release(bool gcNow) {
         return;
     }
     // An abandoned loader handed its references to the surviving twin, so a
-    // reference given back through it belongs to the twin. (Checked before
-    // the disposed case, which every abandoned loader also is.)
+    // reference given back through it belongs to the twin. It still counts
+    // them, so that giving back more than it handed over is the over-release
+    // above and never takes a reference another holder of the twin has.
+    // (Checked before the disposed case, which every abandoned loader also
+    // is.)
     if (_isAbandon) {
+        --_refCount;
         if (auto twin = GetTmpLoader(GetType(), _url, orv::Pool::Cache, *_type);
             twin && twin.get() != this) {
             twin->Release(gcNow);

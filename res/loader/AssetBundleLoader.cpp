@@ -74,6 +74,10 @@ bool AssetBundleLoader::StartWebDownloadSync() {
     if (!record) {
         return false;
     }
+    if (record->refused) {
+        OnFinish(nullptr);
+        return true;
+    }
     OrvLog::Warning(GetType().Name(),
                     "Load asset bundle sync, but is's web, try to download web res [{0}], md5 "
                     "[{1}], path [{2}].",
@@ -140,6 +144,10 @@ void AssetBundleLoader::LoadAsync() {
 engine::Routine AssetBundleLoader::LoadRoutine(std::shared_ptr<AssetBundleLoader> self) {
     const std::string tag = self->GetType().Name();
     if (auto record = FindWebRecord(self->Url(), tag)) {
+        if (record->refused) {
+            self->OnFinish(nullptr);
+            co_return;
+        }
         auto downloader =
             ResDownloader::Loader(record->address, record->md5, record->filePath, "", "");
         if (!downloader) {

@@ -31,13 +31,16 @@ std::optional<WebRecord> FindWebRecord(const std::string& url, const std::string
     auto json = engine::json::ParseBounded(engine::PreferenceStore::GetString(record.key), error)
                     .value_or(nlohmann::json());
     auto text = [&](const char* member) {
-        if (json.is_object() && json.contains(member) && json[member].is_string()) {
+        if (json.is_object() && json.contains(member) && json[member].is_string() &&
+            !json[member].get<std::string>().empty()) {
             return json[member].get<std::string>();
         }
         OrvLog::Error(tag, "web record of {0} has no \"{1}\"", url, member);
+        record.refused = true;
         return std::string();
     };
     record.res = text("res");
+    // Without a digest the download could not be verified: it is refused.
     record.md5 = text("md5");
     record.address = OrvConf::CdnUrl() + record.res + "." + record.md5;
     record.filePath = OrvDef::DataResPathNoFileProtocol() + url;

@@ -24,9 +24,12 @@ struct WebRecord {
     std::string address;
     // Where the download is stored: the data resource root + url.
     std::string filePath;
+    // The record lacks "res" or "md5" (or is no JSON object): the bundle is
+    // neither downloaded unverified nor loaded from a stale copy.
+    bool refused = false;
 };
-// The record when the preference store has one for the url. A record that
-// is not the JSON object it should be is logged and read as empty fields.
+// The record when the preference store has one for the url. A record without
+// a usable "res" or "md5" is logged and comes back refused.
 std::optional<WebRecord> FindWebRecord(const std::string& url, const std::string& tag);
 
 // The resource module component, when it can run routines; null (with an

@@ -2,6 +2,7 @@
 // that are never called into a disposed state.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/assets/Texture2D.h"
@@ -110,7 +111,12 @@ void BindOrvSDK(bind::Registry& registry) {
         .Method("ShowOrHideChatView", &T::ShowOrHideChatView, "Toggles the chat view.")
         .Method("getScreenWidth", &T::getScreenWidth, "The native screen width.")
         .Method("getScreenHeight", &T::getScreenHeight, "The native screen height.")
-        .Method("CallNative", &T::CallNative, "A JSON call, percent-encoded.")
+        .Method(
+            "CallNative",
+            [](T& sdk, const std::optional<std::string>& json) {
+                sdk.CallNative(json.value_or(""));
+            },
+            "A JSON call, percent-encoded; nil sends \"\".")
         .Method("GetScreenShotBytes", &T::GetScreenShotBytes, "Asks for a screenshot.")
         .Method("GetScreenShot", &T::GetScreenShot, "The screenshot in chatTexture, or nil.")
         .Method("QueryRefillGiftbags", &T::QueryRefillGiftbags, "Asks for the gift bags.")

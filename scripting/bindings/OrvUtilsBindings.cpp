@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ void BindOrvUtils(bind::Registry& registry) {
             "TimeStamp", [] { return U::TimeStamp(); }, "Seconds since 1970.")
         .Static(
             "GetNowTicks", [] { return U::GetNowTicks(); }, "Milliseconds since 1970, as text.")
-        .Static("EscapeDataString", &U::EscapeDataString, "Percent-encodes a text.")
+        .Static(
+            "EscapeDataString",
+            [](const std::optional<std::string>& s) { return U::EscapeDataString(s.value_or("")); },
+            "Percent-encodes a text; nil gives \"\".")
         .Static("Str2Byte", &U::Str2Byte, "ASCII bytes of a text.")
         .Static("IsPad", &U::IsPad, "A screen of 7 inches or more.")
         .Static("GetNetworkStatus", &U::GetNetworkStatus, "0 none, 1 Wi-Fi, 2 mobile.")

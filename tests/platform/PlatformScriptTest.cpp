@@ -42,6 +42,7 @@ TEST_F(PlatformScriptTest, ScriptsCallTheBridgeAndReceiveItsAnswers) {
         sdk:ShowKeyboard()
         sdk:ShowKeyboard(2, true, false, false)
         sdk:AccountLogin("me@x.org", "pw-in-lua")
+        sdk:CallNative(nil)
         lang = OrvSDK.GetDeviceLang()
     )");
     EXPECT_EQ("en_gb", lua->Eval("lang"));
@@ -52,7 +53,8 @@ TEST_F(PlatformScriptTest, ScriptsCallTheBridgeAndReceiveItsAnswers) {
     }
     EXPECT_EQ((std::vector<std::string>{R"(checkSpecialOrder("p", "s", "c", "e"))",
                                         "showKeyboard()", "showKeyboard(2, True, False, False)",
-                                        R"(accountLogin("me@x.org", "***"))", "getLang()"}),
+                                        R"(accountLogin("me@x.org", "***"))", R"(callNative(""))",
+                                        "getLang()"}),
               texts);
 
     activity->SendAnswer("OrvApp", "BeCallFunc2", R"({"opCode": 7, "ok": true})");
@@ -71,6 +73,7 @@ TEST_F(PlatformScriptTest, ScriptsUseTheUtilitiesCapturesAndNotifications) {
     engine::PreferenceStore::SetString("pormelta_notify_ids", "4|8");
     lua->Run(R"(
         escaped = OrvUtils.EscapeDataString("a b/\xC3\xA9")
+        escapedNil = OrvUtils.EscapeDataString(nil) .. OrvUtils.EscapeDataString()
         cmp = OrvUtils.CompVersion("1.2.10", "1.2.9")
         camera = OrvUtils.CreateCamera("Shot", "MainCamera")
         camera.backgroundColor = {r = 0, g = 0, b = 1, a = 1}
@@ -81,6 +84,7 @@ TEST_F(PlatformScriptTest, ScriptsUseTheUtilitiesCapturesAndNotifications) {
         OrvNotification.Instance:CleanNotification()
     )");
     EXPECT_EQ("a%20b%2F%C3%A9", lua->Eval("escaped"));
+    EXPECT_EQ("", lua->Eval("escapedNil"));
     EXPECT_EQ("1", lua->Eval("cmp"));
     EXPECT_EQ(32u, lua->Eval("digest").size());
     EXPECT_NE("0", lua->Eval("size"));

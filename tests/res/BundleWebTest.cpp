@@ -77,6 +77,27 @@ TEST_P(BundleWebTest, FailedDownloadFailsTheRequestAndKeepsTheRecord) {
     EXPECT_FALSE(Cached("w.bytes"));
 }
 
+// Without a digest the file could not be verified: nothing is downloaded,
+// the load fails with one error naming the bundle, the record stays.
+TEST_P(BundleWebTest, ARecordWithoutAnMd5IsRefused) {
+    _server.Route("/w.", _bytes);
+    for (const char* record : {R"({"path": "w.bytes", "res": "w", "type": 4})",
+                               R"({"path": "w.bytes", "res": "w", "md5": "", "type": 4})"}) {
+        for (LoaderMode mode : {LoaderMode::Sync, LoaderMode::Async}) {
+            SCOPED_TRACE(std::string(record) + (mode == LoaderMode::Sync ? " sync" : " async"));
+            engine::PreferenceStore::SetString(kKey, record);
+            _console.Clear();
+            auto loader = Load("w.bytes", mode);
+            ASSERT_TRUE(FramesUntil([&] { return loader->IsCompleted(); }));
+            EXPECT_TRUE(loader->IsError());
+            EXPECT_EQ(_console.Count("web record of w.bytes has no \"md5\""), 1);
+            EXPECT_TRUE(engine::PreferenceStore::HasKey(kKey));
+        }
+    }
+    EXPECT_EQ(_server.Hits("/w."), 0);
+    EXPECT_FALSE(InData());
+}
+
 INSTANTIATE_TEST_SUITE_P(Packages, BundleWebTest,
                          testing::Values(PackageKind::Zip, PackageKind::Directory), KindName);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/res/LoaderTestLoaders.h"
+#include "tests/support/ConsoleCapture.h"
 
 namespace orv::test {
 namespace {
@@ -193,9 +194,14 @@ TEST_F(Pools, TwinsMergeIntoTheLoaderThatFinishedFirst) {
         EXPECT_TRUE(TestStore::disposed.size() == 1 && TestStore::objects.contains("a"));
 
         // A reference given back through the abandoned loader reaches the
-        // survivor.
+        // survivor; giving back more than the one it handed over is an
+        // over-release, which leaves the other holders' references alone.
         async->Release();
         EXPECT_EQ(sync->RefCount(), 2);
+        test::ConsoleCapture console;
+        async->Release();
+        EXPECT_EQ(sync->RefCount(), 2);
+        EXPECT_TRUE(console.Contains("RefCount is Less Than 0 a"));
         sync->Release();
         sync->Release();
         EXPECT_EQ(AbstractLoader::UnusedLoaderCount(), 1u);

@@ -10,6 +10,7 @@
 
 #include "core/OrvDef.h"
 #include "engine/Application.h"
+#include "engine/Screen.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "scripting/LuaLooper.h"
@@ -230,6 +231,22 @@ TEST_F(LuaManagerTest, ForwardsPauseResizeAndQuitOnlyWhenDefined) {
     EXPECT_FALSE(probe.Valid());
     EXPECT_EQ(LuaManager::Instance, nullptr);
     host->OnScreenResize(1, 1);  // no state: nothing happens
+}
+
+// The host notices a change of the screen size after the frame's updates
+// and reports it once, as new minus old.
+TEST_F(LuaManagerTest, AScreenSizeChangeReachesOnScreenResize) {
+    package.AddResource("src/main.lua", R"(
+        log = ""
+        function OnScreenResize(w, h) log = log .. w .. "," .. h .. ";" end)");
+    Boot();
+    host->StartInit();
+    player->Frame(0.02f);
+    engine::Screen::SetResolution(engine::Screen::width - 20, engine::Screen::height + 4, false);
+    player->Frame(0.02f);
+    player->Frame(0.02f);
+    EXPECT_EQ(Global("log"), "-20,4;");
+    engine::Screen::Reset();
 }
 
 TEST_F(LuaManagerTest, ProfilerAttachesOnce) {

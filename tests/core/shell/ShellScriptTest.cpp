@@ -80,6 +80,16 @@ TEST_F(ShellScriptTest, NeedRestartFromAScriptRestartsWithAFreshState) {
     EXPECT_EQ("1", Eval("mains"));
 }
 
+// The gesture's hook, like every entry point, may be missing.
+TEST_F(ShellScriptTest, PlayerCallRunsOnlyWhenTheScriptsDefineIt) {
+    console.Clear();
+    OrvApp::Instance->LuaCallback();
+    EXPECT_EQ(0, console.Count("LUA ERROR"));
+    Run("function __PLAYER_CALL__() print('player call') end");
+    OrvApp::Instance->LuaCallback();
+    EXPECT_EQ(1, console.Count("player call"));
+}
+
 TEST_F(ShellScriptTest, TapCallbackIsInstalledReadBackAndClearedByScripts) {
     Run(R"(
         function onTap(pos) print("tap " .. pos.x .. "," .. pos.y .. "," .. pos.z) end

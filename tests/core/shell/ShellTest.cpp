@@ -33,12 +33,15 @@ struct CountingManager : IManager {
 
 struct FakeScriptHost : IScriptHost {
     bool live = false;
-    std::vector<std::string> chunks;
+    // The calls of "__PLAYER_CALL__" (other globals are not kept).
+    std::vector<std::string> playerCalls;
     bool HasLiveState() const override { return live; }
-    void RunChunk(const std::string& chunk, const std::string&) override {
-        chunks.push_back(chunk);
+    void RunChunk(const std::string&, const std::string&) override {}
+    void CallGlobal(const std::string& name, const std::vector<std::string>&) override {
+        if (name == "__PLAYER_CALL__") {
+            playerCalls.push_back(name);
+        }
     }
-    void CallGlobal(const std::string&, const std::vector<std::string>&) override {}
     std::string Traceback() override { return {}; }
 };
 
@@ -119,7 +122,7 @@ TEST_F(ShellTest, FiveFingerGestureCallsTheScriptsOnlyWithALiveState) {
     for (bool live : {false, true}) {
         SCOPED_TRACE(live ? "live state" : "no state");
         host.live = live;
-        host.chunks.clear();
+        host.playerCalls.clear();
         FiveFingers();
         Input::BeginTouch(4, Vector2(40.0f, 10.0f));
         game.Frame();
@@ -127,9 +130,9 @@ TEST_F(ShellTest, FiveFingerGestureCallsTheScriptsOnlyWithALiveState) {
         Input::EndTouch(4, Vector2(40.0f, 10.0f));
         game.Frame();
         EXPECT_LT(OrvApp::Instance->TouchOrigin().x, 0.0f);
-        ASSERT_EQ(live ? 1u : 0u, host.chunks.size());
+        ASSERT_EQ(live ? 1u : 0u, host.playerCalls.size());
         if (live) {
-            EXPECT_EQ("_G.__PLAYER_CALL__()", host.chunks[0]);
+            EXPECT_EQ("__PLAYER_CALL__", host.playerCalls[0]);
         }
         for (int finger = 0; finger < 4; ++finger) {
             Input::EndTouch(finger, Vector2());
@@ -149,7 +152,7 @@ TEST_F(ShellTest, AFifthTouchNotSeenBeginningDoesNotCallTheScripts) {
     ASSERT_EQ(5, Input::touchCount());
     Input::EndTouch(4, Vector2());
     game.Frame();
-    EXPECT_TRUE(host.chunks.empty());
+    EXPECT_TRUE(host.playerCalls.empty());
     EXPECT_LT(OrvApp::Instance->TouchOrigin().x, 0.0f);
 }
 
