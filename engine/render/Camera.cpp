@@ -36,6 +36,10 @@ private:
 
 }  // namespace
 
+Camera::Camera(const Camera& other) : Behaviour(other) {
+    CopySettings(other);
+}
+
 Camera::~Camera() {
     std::erase(_enabled, this);
     if (_current == this) {
@@ -214,10 +218,7 @@ Shader* Camera::replacementShader() const {
     return _replacementShader.Get();
 }
 
-void Camera::CopyFrom(const Camera& other) {
-    if (&other == this) {
-        return;
-    }
+void Camera::CopySettings(const Camera& other) {
     backgroundColor = other.backgroundColor;
     clearFlags = other.clearFlags;
     depth = other.depth;
@@ -239,6 +240,13 @@ void Camera::CopyFrom(const Camera& other) {
     _culling = other._culling;
     _replacementShader = other._replacementShader;
     _replacementTag = other._replacementTag;
+}
+
+void Camera::CopyFrom(const Camera& other) {
+    if (&other == this) {
+        return;
+    }
+    CopySettings(other);
     Transform* mine = GetTransform();
     Transform* theirs = other.GetTransform();
     if (mine && theirs) {

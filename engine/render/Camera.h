@@ -53,8 +53,9 @@ class Camera : public Behaviour {
     ORV_TYPE(Camera, Behaviour)
 public:
     Camera() = default;
-    // A copy is not among the enabled cameras until its OnEnable.
-    Camera(const Camera& other) = default;
+    // A copy is not among the enabled cameras until its OnEnable, and has no
+    // post-image hook (the hook belongs to the original's effect).
+    Camera(const Camera& other);
     ~Camera() override;
 
     // The colour a camera clears to (a sky colour counts as the same).
@@ -164,6 +165,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // Every setting but the hook.
+    void CopySettings(const Camera& other);
     Matrix4x4 DefaultWorldToCamera() const;
     Matrix4x4 DefaultProjection() const;
 

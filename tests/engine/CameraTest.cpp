@@ -259,8 +259,17 @@ TEST_F(CameraMath, CamerasRenderByDepthThroughTheRenderLayer) {
     EXPECT_EQ(7, back->GetSceneObject()->Layer());
     EXPECT_EQ(front->projectionMatrix(), back->projectionMatrix());
 
+    // A copied camera renders with the same settings, without the original's hook.
+    front->onRenderImage = [](RenderTexture&, RenderTexture*) {};
+    SceneObject* copy = Object::Instantiate(front->GetSceneObject());
+    auto* copied = copy->GetComponent<Camera>();
+    EXPECT_TRUE(copied->orthographic);
+    EXPECT_FALSE(copied->onRenderImage);
+    // Equal depths (5, after CopyFrom) keep the order of enabling.
+    EXPECT_EQ((std::vector<Camera*>{front, back, copied}), Camera::allCameras());
+
     Object::DestroyImmediate(front->GetSceneObject());
-    EXPECT_EQ((std::vector<Camera*>{back}), Camera::allCameras());
+    EXPECT_EQ((std::vector<Camera*>{back, copied}), Camera::allCameras());
 }
 
 }  // namespace
