@@ -35,16 +35,17 @@ endfunction()
 
 # orv_test(NAME [DEPS targets...])
 # One test program per folder: every .cpp below the calling folder (except in
-# subfolders with a CMakeLists.txt of their own), linked with GoogleTest's
-# main and the base test support (tests/support/). Fixtures of higher layers
+# subfolders with a CMakeLists.txt of their own), linked with the tests' main
+# (GoogleTest's, output of passing tests held back) and the base test support
+# (tests/support/). Fixtures of higher layers
 # come as DEPS: orv_test_servers (game, HTTP and nginx servers) and
 # orv_test_game (a booted game, packing).
 function(orv_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   orv_folder_sources(sources)
   add_executable(orv_${name}_tests ${sources})
-  target_link_libraries(orv_${name}_tests PRIVATE ${ARG_DEPS} orv_test_base
-                        GTest::gmock GTest::gtest_main)
+  target_link_libraries(orv_${name}_tests PRIVATE ${ARG_DEPS} orv_test_base orv_test_main
+                        GTest::gmock)
   add_test(NAME ${name} COMMAND orv_${name}_tests)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -45,6 +45,11 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             options.window = true;
             continue;
         }
+        if (flag != "--package" && flag != "--data" && flag != "--frames" && flag != "--platform") {
+            std::fprintf(stderr, "orv run: unknown %s %s\n",
+                         flag.starts_with("-") ? "option" : "argument", flag.c_str());
+            return false;
+        }
         if (i + 1 >= args.size()) {
             std::fprintf(stderr, "orv run: %s needs a value\n", flag.c_str());
             return false;
@@ -61,13 +66,8 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
                 std::fprintf(stderr, "orv run: --frames wants a number, not '%s'\n", value.c_str());
                 return false;
             }
-        } else if (flag == "--platform") {
-            if (!engine::ParseRuntimePlatform(value, options.platform)) {
-                std::fprintf(stderr, "orv run: unknown platform '%s'\n", value.c_str());
-                return false;
-            }
-        } else {
-            std::fprintf(stderr, "orv run: unknown option %s\n", flag.c_str());
+        } else if (!engine::ParseRuntimePlatform(value, options.platform)) {
+            std::fprintf(stderr, "orv run: unknown platform '%s'\n", value.c_str());
             return false;
         }
     }

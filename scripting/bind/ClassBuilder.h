@@ -73,9 +73,8 @@ public:
     // A value stored once in the class table.
     template <class V>
     ClassBuilder& Constant(std::string_view name, const V& value, std::string_view doc) {
-        (void)doc;
         StackOf<V>::Push(_registry.L(), value);
-        _registry.SetConstant(_cls, name, StackOf<V>::LuaName());
+        _registry.SetConstant(_cls, name, StackOf<V>::LuaName(), doc);
         return *this;
     }
 
@@ -94,9 +93,10 @@ private:
 class EnumBuilder {
 public:
     EnumBuilder(Registry& registry, ClassInfo& cls) : _registry(registry), _cls(cls) {}
-    EnumBuilder& Value(std::string_view name, long long value) {
+    // Values need no doc line of their own; the enum's doc covers them.
+    EnumBuilder& Value(std::string_view name, long long value, std::string_view doc = {}) {
         lua_pushnumber(_registry.L(), static_cast<lua_Number>(value));
-        _registry.SetConstant(_cls, name, "integer");
+        _registry.SetConstant(_cls, name, "integer", doc);
         return *this;
     }
 

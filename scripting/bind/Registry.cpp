@@ -114,18 +114,6 @@ int SharedCollect(lua_State* L) {
     return 0;
 }
 
-std::string Params(const Callable& c, bool withTypes) {
-    std::string out;
-    for (std::size_t i = 0; i < c.ParamTypes().size(); ++i) {
-        out += (i ? ", " : "");
-        out += "p" + std::to_string(i + 1);
-        if (withTypes) {
-            out += ": " + c.ParamTypes()[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 Registry::Registry(lua_State* L) : _L(L) {
@@ -316,13 +304,14 @@ Member& Registry::AddMember(ClassInfo& cls, std::string_view name, MemberKind ki
     return member;
 }
 
-void Registry::SetConstant(ClassInfo& cls, std::string_view name, std::string luaType) {
+void Registry::SetConstant(ClassInfo& cls, std::string_view name, std::string luaType,
+                           std::string_view doc) {
     GetRef(_L, cls.classTable);
     lua_pushlstring(_L, name.data(), name.size());
     lua_pushvalue(_L, -3);
     lua_rawset(_L, -3);
     lua_pop(_L, 2);
-    cls.constants.emplace_back(std::string(name), std::move(luaType));
+    cls.constants.push_back({std::string(name), std::move(luaType), std::string(doc)});
 }
 
 const ClassInfo* Registry::FindClass(std::string_view name) const {
@@ -357,65 +346,6 @@ const engine::Type* Registry::EngineTypeOfClassTable(lua_State* L, int index) co
 void Registry::SetValueMetatable(std::string_view typeName) {
     std::string key = ValueMetatableKey(typeName);
     lua_setfield(_L, LUA_REGISTRYINDEX, key.c_str());
-}
-
-std::string Registry::Annotations() const {
-    std::string out = "---@meta\n";
-    for (const ClassInfo& cls : _classes) {
-        out += "\n";
-        if (!cls.doc.empty()) {
-            out += "---" + cls.doc + "\n";
-        }
-        out += "---@class " + cls.name;
-        if (cls.base) {
-            out += " : " + cls.base->name;
-        }
-        out += "\n";
-        for (const auto& [name, type] : cls.constants) {
-            out += "---@field " + name + " " + type + "\n";
-        }
-        for (const Member* m : cls.members) {
-            if (m->kind == MemberKind::Getter || m->kind == MemberKind::StaticGetter) {
-                out += "---@field " + m->name + " " + m->overloads.front()->ResultType();
-                if (!m->docs.front().empty()) {
-                    out += " " + m->docs.front();
-                }
-                out += "\n";
-            }
-        }
-        out += cls.name + " = {}\n";
-        for (const Member* m : cls.members) {
-            if (m->kind != MemberKind::Method && m->kind != MemberKind::Static) {
-                continue;
-            }
-            const Callable& first = *m->overloads.front();
-            out += "\n";
-            if (!m->docs.front().empty()) {
-                out += "---" + m->docs.front() + "\n";
-            }
-            for (std::size_t i = 0; i < first.ParamTypes().size(); ++i) {
-                out += "---@param p" + std::to_string(i + 1) + " " + first.ParamTypes()[i] + "\n";
-            }
-            if (!first.ResultType().empty()) {
-                out += "---@return " + first.ResultType() + "\n";
-            }
-            for (std::size_t i = 1; i < m->overloads.size(); ++i) {
-                const Callable& other = *m->overloads[i];
-                out += "---@overload fun(";
-                if (m->kind == MemberKind::Method) {
-                    out += "self: " + cls.name + (other.ParamTypes().empty() ? "" : ", ");
-                }
-                out += Params(other, true) + ")";
-                if (!other.ResultType().empty()) {
-                    out += ": " + other.ResultType();
-                }
-                out += "\n";
-            }
-            out += "function " + cls.name + (m->kind == MemberKind::Method ? ":" : ".") + m->name +
-                   "(" + Params(first, false) + ") end\n";
-        }
-    }
-    return out;
 }
 
 }  // namespace orv::bind

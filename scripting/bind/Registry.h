@@ -30,6 +30,12 @@
 
 namespace orv::bind {
 
+struct ConstantInfo {
+    std::string name;
+    std::string luaType;
+    std::string doc;
+};
+
 struct ClassInfo {
     std::string name;
     std::string doc;
@@ -47,7 +53,7 @@ struct ClassInfo {
     int staticSetters = LUA_NOREF;
     // Members in registration order; constants and enum values by name.
     std::vector<Member*> members;
-    std::vector<std::pair<std::string, std::string>> constants;  // name, Lua type
+    std::vector<ConstantInfo> constants;
 };
 
 template <class T>
@@ -83,8 +89,15 @@ public:
     // table pushed under typeName from now on; nil removes it.
     void SetValueMetatable(std::string_view typeName);
 
-    // Lua type annotations (LuaLS / EmmyLua form) of everything registered.
+    // The scripts' reference of everything registered, in registration
+    // order (RegistryDocs.cpp): Lua type annotations in the LuaLS / EmmyLua
+    // form, and a Markdown page with one section per class.
     std::string Annotations() const;
+    std::string Reference() const;
+    // "Class.member" of every class, member and constant without a doc line
+    // (a property's doc is its getter's).
+    std::vector<std::string> Undocumented() const;
+    const std::deque<ClassInfo>& Classes() const { return _classes; }
 
     // The class registered for a shared C++ type (SharedTypeKey), or null.
     const ClassInfo* FindSharedClass(const void* typeKey) const {
@@ -100,7 +113,8 @@ public:
     Member& AddMember(ClassInfo& cls, std::string_view name, MemberKind kind, std::string_view doc,
                       std::unique_ptr<Callable> callable);
     // Leaves the value at the top (popped) in the class table under name.
-    void SetConstant(ClassInfo& cls, std::string_view name, std::string luaType);
+    void SetConstant(ClassInfo& cls, std::string_view name, std::string luaType,
+                     std::string_view doc);
     lua_State* L() const { return _L; }
     int ObjectCacheRef() const { return _objectCache; }
     int SharedCacheRef() const { return _sharedCache; }

@@ -5,18 +5,22 @@ namespace orv {
 
 void BindOrvDef(bind::Registry& registry) {
     registry.StaticClass("OrvDef", "Platform names, path roots and framework constants.")
-        .Constant("HotResDir", OrvDef::HotResDir, "")
-        .Constant("ResDir", OrvDef::ResDir, "")
-        .Constant("ABExt", OrvDef::ABExt, "")
-        .Constant("LazyWebDownloadPrefix", OrvDef::LazyWebDownloadPrefix, "")
-        .Constant("LazyLz4DownloadPrefix", OrvDef::LazyLz4DownloadPrefix, "")
-        .Constant("LazyLuaDownloadPrefix", OrvDef::LazyLuaDownloadPrefix, "")
-        .Constant("LuaExt", OrvDef::LuaExt, "")
-        .Constant("FrameRate", OrvDef::FrameRate, "")
-        .Constant("PrefLangKey", OrvDef::PrefLangKey, "")
-        .Constant("PrefServerKey", OrvDef::PrefServerKey, "")
-        .Constant("LangUS", OrvDef::LangUS, "")
-        .Constant("LangTW", OrvDef::LangTW, "")
+        .Constant("HotResDir", OrvDef::HotResDir, "The authoring folder of hot resources.")
+        .Constant("ResDir", OrvDef::ResDir,
+                  "The resource folder name inside the package and data roots.")
+        .Constant("ABExt", OrvDef::ABExt, "The file extension of asset bundles.")
+        .Constant("LazyWebDownloadPrefix", OrvDef::LazyWebDownloadPrefix,
+                  "Preference-key prefix of a pending web download.")
+        .Constant("LazyLz4DownloadPrefix", OrvDef::LazyLz4DownloadPrefix,
+                  "Preference-key prefix of a pending compressed download.")
+        .Constant("LazyLuaDownloadPrefix", OrvDef::LazyLuaDownloadPrefix,
+                  "Preference-key prefix of a pending script download.")
+        .Constant("LuaExt", OrvDef::LuaExt, "The file extension of scripts.")
+        .Constant("FrameRate", OrvDef::FrameRate, "The default target frame rate.")
+        .Constant("PrefLangKey", OrvDef::PrefLangKey, "Preference key of the chosen language.")
+        .Constant("PrefServerKey", OrvDef::PrefServerKey, "Preference key of the chosen server.")
+        .Constant("LangUS", OrvDef::LangUS, "The English language code.")
+        .Constant("LangTW", OrvDef::LangTW, "The traditional Chinese language code.")
         .StaticReadOnly("RelativeResPath", &OrvDef::RelativeResPath,
                         "Resource root in the package.")
         .StaticReadOnly("DataResPath", &OrvDef::DataResPath, "Data resource root, file protocol.")

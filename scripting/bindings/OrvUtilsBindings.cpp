@@ -16,7 +16,7 @@ namespace orv {
 void BindOrvUtils(bind::Registry& registry) {
     using U = OrvUtils;
     registry.StaticClass("OrvUtils", "Device utilities.")
-        .Constant("MaxInt", U::MaxInt, "")
+        .Constant("MaxInt", U::MaxInt, "The largest 32-bit integer.")
         .StaticProperty(
             "deviceInfo", [] { return U::deviceInfo; },
             [](const std::string& text) { U::deviceInfo = text; }, "The device information JSON.")

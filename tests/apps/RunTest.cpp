@@ -198,12 +198,52 @@ TEST(OrvRun, AnUnusablePackageIsReportedAndEndsTheRun) {
 }
 
 TEST(OrvRun, RefusesBadArgumentsWithAUsageError) {
-    EXPECT_EQ(2, RunProgram("run --package").exitCode);
-    EXPECT_EQ(2, RunProgram("run --data /tmp").exitCode);
-    EXPECT_EQ(2, RunProgram("run --package x --data y --frames many").exitCode);
-    EXPECT_EQ(2, RunProgram("run --package x --data y --platform Amiga").exitCode);
-    EXPECT_EQ(1, RunProgram("run --package /nonexistent/p.apk --data /tmp/orv-none").exitCode);
-    EXPECT_EQ(2, RunProgram("fly").exitCode);
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"run --package", 2, "--package needs a value"},
+             Case{"run --data /tmp", 2, "--package and --data are required"},
+             Case{"run --package x --data y --frames many", 2, "--frames wants a number"},
+             Case{"run --package x --data y --platform Amiga", 2, "unknown platform"},
+             Case{"run --package x --data y --fast", 2, "orv run: unknown option --fast"},
+             Case{"run --package /nonexistent/p.apk --data /tmp/orv-none", 1, "no package"},
+             Case{"pack src out --zap", 2, "orv pack: unknown option --zap"},
+             Case{"pack src out --platform", 2, "orv pack: --platform needs a value"},
+             Case{"inspect --deep", 2, "orv inspect: unknown option --deep"},
+             Case{"api", 2, "usage:\n  orv api OUT_DIR"},
+             Case{"fly", 2, "orv: unknown command fly"},
+         }) {
+        ProgramRun run = RunProgram(c.arguments);
+        EXPECT_EQ(c.exitCode, run.exitCode) << c.arguments << "\n" << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.says)) << c.arguments << "\n" << run.output;
+    }
+}
+
+TEST(OrvRun, HelpPrintsTheUsageAndSucceeds) {
+    for (const char* arguments : {"--help", "-h", "run --help", "pack --help", "inspect -h",
+                                  "api --help", "run --package x --help"}) {
+        ProgramRun run = RunProgram(arguments);
+        EXPECT_EQ(0, run.exitCode) << arguments << "\n" << run.output;
+        EXPECT_EQ(0u, run.output.find("usage:\n  orv ")) << arguments << "\n" << run.output;
+    }
+    EXPECT_NE(std::string::npos, RunProgram("--help").output.find("orv api OUT_DIR"));
+    EXPECT_EQ(std::string::npos, RunProgram("run --help").output.find("orv pack"));
+}
+
+TEST(OrvApi, WritesTheAnnotationsAndTheReference) {
+    test::TempDir work;
+    ProgramRun run = RunProgram("api " + (work.Path() / "api").string());
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    std::ostringstream lua, markdown;
+    lua << std::ifstream(work.Path() / "api" / "orv-api.lua").rdbuf();
+    markdown << std::ifstream(work.Path() / "api" / "orv-api.md").rdbuf();
+    EXPECT_EQ(0u, lua.str().find("---@meta\n"));
+    EXPECT_NE(std::string::npos, lua.str().find("---@class SceneObject : Object\n"));
+    EXPECT_NE(std::string::npos, lua.str().find("---@class OrvApp"));
+    EXPECT_NE(std::string::npos, markdown.str().find("\n## OrvCore\n"));
 }
 
 }  // namespace

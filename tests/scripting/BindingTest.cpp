@@ -271,5 +271,29 @@ TEST_F(BindingTest, AnnotationsDescribeClasses) {
     EXPECT_NE(text.find("---@class Gadget : Thing\n"), std::string::npos);
 }
 
+TEST_F(BindingTest, ReferenceListsMembersWithTypesAndDocs) {
+    lua.state.Bindings().Enum("Mood", "How a thing feels.").Value("Calm", 0).Value("Cross", 2);
+    std::string text = lua.state.Bindings().Reference();
+    for (const char* line : {
+             "- [Gadget](#gadget)\n",
+             "## Thing\n\nDerives from [Object](#object). A test thing.\n",
+             "| `bonus` | `integer` | read/write | Added to every sum. |\n",
+             "- `Thing:Add(p1: integer, p2: integer): integer`: Adds two numbers and the bonus.\n",
+             "- `Thing:Describe(p1: string): string`: string form\n",
+             "- `Thing.Echo(p1: string): string`: Returns its bytes.\n",
+             "| `Answer` | `integer` | `42` | A constant. |\n",
+             "## Mood\n\nEnum. How a thing feels.\n",
+             "| `Cross` | `integer` | `2` |  |\n",
+         }) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_TRUE(lua.state.Bindings().Undocumented().empty());
+    lua.state.Bindings()
+        .StaticClass("Bare", "")
+        .Static(
+            "Go", [] {}, "");
+    EXPECT_EQ(lua.state.Bindings().Undocumented(), (std::vector<std::string>{"Bare", "Bare.Go"}));
+}
+
 }  // namespace
 }  // namespace orv

@@ -418,18 +418,22 @@ int PackCommandLine(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
+        const bool takesValue = arg == "--platform" || arg == "--web" || arg == "--cdn";
+        if (takesValue && i + 1 >= args.size()) {
+            std::cerr << "orv pack: " << arg << " needs a value" << std::endl;
+            return 2;
+        }
         if (arg == "--dir") {
             options.format = PackageFormat::Directory;
-        } else if (arg == "--platform" && hasValue) {
+        } else if (arg == "--platform") {
             options.platform = args[++i];
-        } else if (arg == "--web" && hasValue) {
+        } else if (arg == "--web") {
             options.webBundles.insert(args[++i]);
-        } else if (arg == "--cdn" && hasValue) {
+        } else if (arg == "--cdn") {
             options.cdnDirectory = args[++i];
         } else if (arg.starts_with("--")) {
-            positional.clear();
-            break;
+            std::cerr << "orv pack: unknown option " << arg << std::endl;
+            return 2;
         } else {
             positional.push_back(arg);
         }
