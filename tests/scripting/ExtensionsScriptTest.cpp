@@ -1,4 +1,5 @@
-// The object extensions, conversions, JSON and loader holders from scripts.
+// Loader holders, the shader cache and multi-atlases from scripts, over a
+// packed game (the helpers without assets are in tests/lua/object_helpers.lua).
 
 #include <gtest/gtest.h>
 
@@ -36,54 +37,6 @@ TEST_P(ExtensionsScriptTest, AHolderReleasesAScriptsLoaderWhenItsObjectIsDestroy
     ASSERT_TRUE(FramesUntil([&] { return lua.Eval("Object.IsNull(holder)") == "true"; }));
     EXPECT_EQ(lua.Eval("heldLoader.RefCount"), "0");
     EXPECT_TRUE(lua.errors.empty());
-}
-
-TEST_P(ExtensionsScriptTest, ObjectExtensionsConversionsAndJson) {
-    lua.Run(R"(
-        root = SceneObject.New("root")
-        child = SceneObject.New("child")
-        SceneObjectExt.SetParent(child, root)
-        grandchild = SceneObject.New("deep")
-        SceneObjectExt.SetParent(grandchild, child)
-        SceneObjectExt.SetLocalPosition(child, 1, 2, 3)
-        SceneObjectExt.X(child, 5)
-        attached = SceneObjectExt.AttachComponent(grandchild, CacheNoClear)
-        again = TransformExt.AttachComponent(grandchild.transform, "CacheNoClear")
-        TransformExt.LookAt(root.transform, 1, 0, 0)
-        decoded, why = JsonUtils.Decode('{"list": [1, 2.5, "x"], "ok": true}')
-        bad, badWhy = JsonUtils.Decode('{"a": ')
-        encoded = JsonUtils.Encode({name = "hero", levels = {1, 2, 3}, empty = {}})
-        loop = {}; loop.self = loop
-    )");
-    EXPECT_EQ(lua.Eval("SceneObjectExt.GetChild(root, 0) == child"), "true");
-    EXPECT_EQ(lua.Eval("SceneObjectExt.GetChild(root, 1)"), "nil");
-    EXPECT_EQ(lua.Eval("SceneObjectExt.NodeByName(root, 'child/deep') == grandchild.transform"),
-              "true");
-    EXPECT_EQ(lua.Eval("SceneObjectExt.X(child) .. ',' .. SceneObjectExt.Y(child)"), "5,2");
-    EXPECT_EQ(lua.Eval("attached == again and #SceneObjectExt.ComponentsByName(grandchild, "
-                       "CacheNoClear)"),
-              "1");
-    EXPECT_EQ(lua.Eval("ComponentExt.ComponentByName(child.transform, 'deep', CacheNoClear) == "
-                       "attached"),
-              "true");
-    EXPECT_EQ(lua.Eval("math.floor(root.transform.forward.x + 0.5)"), "1");
-
-    EXPECT_EQ(lua.Eval("StringExt.ToInt32(' 42 ', 7)"), "42");
-    EXPECT_EQ(lua.Eval("StringExt.ToInt32('12a', 7)"), "7");
-    EXPECT_EQ(lua.Eval("StringExt.ToInt32(nil, 7)"), "7");
-    EXPECT_EQ(lua.Eval("StringExt.ToInt64('2147483648', 7)"), "2147483648");
-    EXPECT_EQ(lua.Eval("type(StringExt.ToInt64('9223372036854775807', 7))"), "string");
-    EXPECT_EQ(lua.Eval("StringExt.ToInt64('9223372036854775807', 7)"), "9223372036854775807");
-
-    EXPECT_EQ(lua.Eval("decoded.list[2] .. decoded.list[3] .. tostring(decoded.ok)"), "2.5xtrue");
-    EXPECT_EQ(lua.Eval("bad == nil and badWhy ~= nil"), "true");
-    EXPECT_EQ(lua.Eval("JsonUtils.Decode(JsonUtils.Encode(decoded)).list[1]"), "1");
-    EXPECT_EQ(lua.Eval("JsonUtils.Decode(encoded).levels[3] .. JsonUtils.Decode(encoded).name"),
-              "3hero");
-    EXPECT_NE(std::string::npos, lua.Eval("encoded").find("\"empty\":{}"));
-    EXPECT_TRUE(lua.errors.empty());
-    EXPECT_NE(std::string::npos, lua.ErrorOf("JsonUtils.Encode(loop)").find("contains itself"));
-    EXPECT_NE(std::string::npos, lua.ErrorOf("JsonUtils.Encode({f = print})").find("function"));
 }
 
 TEST_P(ExtensionsScriptTest, ShaderCacheAndAtlases) {
