@@ -6,34 +6,9 @@
 #include "core/shell/OrvApp.h"
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bind/LuaRef.h"
+#include "scripting/bind/ScriptHandler.h"
 
 namespace orv {
-
-namespace {
-
-// The tap callback as a script installs it; a named type so that reading
-// OrvApp.ClickParticle gives the same function back.
-struct ScriptClickParticle {
-    bind::LuaFunction function;
-    void operator()(engine::Vector3 pos) const { function.Call(pos); }
-};
-
-bind::LuaFunction GetClickParticle() {
-    if (const auto* script = OrvApp::ClickParticle.target<ScriptClickParticle>()) {
-        return script->function;
-    }
-    return {};
-}
-
-void SetClickParticle(const bind::LuaFunction& function) {
-    if (function) {
-        OrvApp::ClickParticle = ScriptClickParticle{function};
-    } else {
-        OrvApp::ClickParticle = nullptr;
-    }
-}
-
-}  // namespace
 
 void BindOrvApp(bind::Registry& registry) {
     registry.Class<OrvApp>("OrvApp", "The application root.")
@@ -47,8 +22,12 @@ void BindOrvApp(bind::Registry& registry) {
                 }
             },
             "Shows or hides the frame-rate display.")
-        .StaticProperty("ClickParticle", &GetClickParticle, &SetClickParticle,
-                        "Called with a tap's screen point (x, y, 0); nil clears it.")
+        .StaticProperty(
+            "ClickParticle", [] { return bind::HeldFunction(OrvApp::ClickParticle); },
+            [](const bind::LuaFunction& f) {
+                OrvApp::ClickParticle = bind::ToSlot<decltype(OrvApp::ClickParticle)>(f);
+            },
+            "Called with a tap's screen point (x, y, 0); nil clears it.")
         .StaticProperty(
             "NeedRestart", [] { return OrvApp::NeedRestart; },
             [](bool restart) { OrvApp::NeedRestart = restart; },

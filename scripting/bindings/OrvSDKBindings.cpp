@@ -10,35 +10,22 @@
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bind/ObjectStack.h"
+#include "scripting/bind/ScriptHandler.h"
 #include "scripting/bindings/Bindings.h"
-#include "scripting/bindings/HeldFunction.h"
 
 namespace orv {
 
-namespace {
-
 using bind::LuaFunction;
-
-// A script handler kept in the bridge's slots; the slot can hand it back.
-struct ScriptSdkCallback {
-    LuaFunction function;
-    void operator()(const std::string& jsonStr) const { function.Call(jsonStr); }
-};
-
-SdkCallback ToSdkCallback(const LuaFunction& function) {
-    return function.Valid() ? SdkCallback(ScriptSdkCallback{function}) : SdkCallback();
-}
-
-}  // namespace
 
 void BindOrvSDK(bind::Registry& registry) {
     using T = OrvSDK;
     registry.Class<OrvSDK>("OrvSDK", "The bridge to the native SDK.")
         .StaticReadOnly("Instance", &OrvSDK::Instance, "The bridge component.")
         .Property(
-            "onSdkCallback",
-            [](const T& self) { return HeldFunction<ScriptSdkCallback>(self.onSdkCallback); },
-            [](T& self, const LuaFunction& f) { self.onSdkCallback = ToSdkCallback(f); },
+            "onSdkCallback", [](const T& self) { return bind::HeldFunction(self.onSdkCallback); },
+            [](T& self, const LuaFunction& f) {
+                self.onSdkCallback = bind::ToSlot<SdkCallback>(f);
+            },
             "Receives every BeCallFunc and ChatCallFunc answer.")
         .Property(
             "chatTexture", [](const T& self) { return self.chatTexture; },
@@ -47,7 +34,7 @@ void BindOrvSDK(bind::Registry& registry) {
         .Method(
             "AddSdkCallback",
             [](T& self, std::int32_t opCode, const LuaFunction& f) {
-                self.AddSdkCallback(opCode, ToSdkCallback(f));
+                self.AddSdkCallback(opCode, bind::ToSlot<SdkCallback>(f));
             },
             "Sets the handler of an answer code.")
         .Method("RemoveSdkCallback", &T::RemoveSdkCallback, "Removes the handler of a code.")
