@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "apps/orv/ScreenCapture.h"
 #include "apps/orv/app/FirstScene.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
@@ -36,6 +37,8 @@ struct RunOptions {
     long long frames = 0;
     RuntimePlatform platform = RuntimePlatform::Android;
     bool window = false;
+    std::string capture;
+    int captureEvery = 1;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
@@ -45,7 +48,8 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             options.window = true;
             continue;
         }
-        if (flag != "--package" && flag != "--data" && flag != "--frames" && flag != "--platform") {
+        if (flag != "--package" && flag != "--data" && flag != "--frames" && flag != "--platform" &&
+            flag != "--capture" && flag != "--capture-every") {
             std::fprintf(stderr, "orv run: unknown %s %s\n",
                          flag.starts_with("-") ? "option" : "argument", flag.c_str());
             return false;
@@ -64,6 +68,19 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
                 options.frames = std::stoll(value);
             } catch (const std::exception&) {
                 std::fprintf(stderr, "orv run: --frames wants a number, not '%s'\n", value.c_str());
+                return false;
+            }
+        } else if (flag == "--capture") {
+            options.capture = value;
+        } else if (flag == "--capture-every") {
+            try {
+                options.captureEvery = std::stoi(value);
+            } catch (const std::exception&) {
+                options.captureEvery = 0;
+            }
+            if (options.captureEvery < 1) {
+                std::fprintf(stderr, "orv run: --capture-every wants a number above 0, not '%s'\n",
+                             value.c_str());
                 return false;
             }
         } else if (!engine::ParseRuntimePlatform(value, options.platform)) {
@@ -198,6 +215,10 @@ int RunCommand(const std::vector<std::string>& args) {
         // after everything else of the frame, go to the next frame's input.
         player.AddRenderHook(std::numeric_limits<float>::max(),
                              [&window] { window->PumpEvents(); });
+    }
+    std::unique_ptr<ScreenCapture> capture;
+    if (!options.capture.empty()) {
+        capture = std::make_unique<ScreenCapture>(options.capture, options.captureEvery);
     }
     FirstScene::Build();
     player.Run(options.frames);

@@ -52,6 +52,18 @@ void BindCacheNoClear(bind::Registry& registry);
 void BindShaderCache(bind::Registry& registry);
 void BindSpriteAtlas(bind::Registry& registry);
 void BindMulSpriteAtlas(bind::Registry& registry);
+void BindTexture(bind::Registry& registry);
+void BindShader(bind::Registry& registry);
+void BindMaterial(bind::Registry& registry);
+void BindMaterialPropertyBlock(bind::Registry& registry);
+void BindMesh(bind::Registry& registry);
+void BindSprite(bind::Registry& registry);
+void BindRenderTexture(bind::Registry& registry);
+void BindRenderer(bind::Registry& registry);
+void BindMeshFilter(bind::Registry& registry);
+void BindMeshRenderer(bind::Registry& registry);
+void BindSpriteRenderer(bind::Registry& registry);
+void BindGraphics(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "apps/orv/pack/Pack.h"
+#include "engine/assets/Texture2D.h"
 #include "tests/support/TempDir.h"
 
 namespace orv {
@@ -185,6 +186,41 @@ TEST(OrvRun, RunsTheExampleScriptsWithinTheFramesGiven) {
     ASSERT_NE(std::string::npos, loaded) << run.output;
     EXPECT_LT(banner, started);
     EXPECT_LT(started, loaded);
+}
+
+engine::Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return engine::Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OrvRun, CapturesShowTheExampleIconWhereItsCameraPutsIt) {
+    test::TempDir work;
+    const std::string package = (work / "minimal.apk").string();
+    PackSummary summary;
+    std::string error;
+    ASSERT_TRUE(
+        Pack(std::string(ORV_EXAMPLES_DIR) + "/minimal", package, PackOptions{}, summary, error))
+        << error;
+    const auto shots = work / "shots";
+    ProgramRun run = RunProgram("run --package " + package + " --data " + (work / "data").string() +
+                                " --frames 8 --capture " + shots.string() + " --capture-every 4");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(shots / "frame_000002.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots / "frame_000004.png"));
+    auto frame = engine::Texture2D::Decode(ReadFile(shots / "frame_000008.png"), error);
+    ASSERT_TRUE(frame) << error;
+    auto icon = engine::Texture2D::Decode(
+        ReadFile(std::string(ORV_EXAMPLES_DIR) + "/minimal/HotRes/ui/common/icon.png"), error);
+    ASSERT_TRUE(icon) << error;
+    // The 1920x1080 screen shows two world units across its height: the
+    // one-unit icon at x = 0.5 covers pixels 960..1500 by 270..810.
+    ASSERT_EQ(1920, frame->Width());
+    EXPECT_EQ(icon->GetPixel32(4, 4), frame->GetPixel32(1230, 540));
+    EXPECT_EQ(icon->GetPixel32(0, 0), frame->GetPixel32(965, 275));
+    EXPECT_NE(icon->GetPixel32(4, 4), frame->GetPixel32(955, 540));
+    EXPECT_NE(icon->GetPixel32(4, 4), frame->GetPixel32(1230, 815));
+
+    EXPECT_EQ(2, RunProgram("run --package x --data y --capture d --capture-every 0").exitCode);
 }
 
 TEST(OrvRun, AnUnusablePackageIsReportedAndEndsTheRun) {

@@ -6,9 +6,13 @@
 
 #include "core/OrvDef.h"
 #include "engine/Screen.h"
+#include "engine/assets/Shader.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "platform/CaptureUtils.h"
 #include "platform/OrvUtils.h"
 #include "tests/platform/SdkFixture.h"
@@ -134,6 +138,27 @@ TEST_F(CaptureUtilsTest, CameraCaptureActivatesTheCamerasAndReadsTheRectangle) {
     EXPECT_FALSE(OrvUtils::Texture2DLoadImg(&loaded, engine::Bytes{0, 1}));
     EXPECT_FALSE(OrvUtils::Texture2DLoadImg(nullptr, png));
     EXPECT_TRUE(OrvUtils::EncodeToPNG(nullptr).empty());
+}
+
+TEST_F(CaptureUtilsTest, ACapturedPngHoldsWhatTheCamerasDrew) {
+    // A blue quad over the left half of the background camera's view.
+    auto material = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Texture"));
+    material->SetColor("_Color", Color::blue);
+    auto mesh = engine::Mesh::CreateQuad(20, 20, 1.0f, 0.5f);
+    engine::SceneObject* quad = engine::SceneObject::Create("Quad");
+    quad->GetTransform()->SetPosition({0, 0, 5});
+    quad->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh.get());
+    quad->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material.get());
+
+    Result result;
+    CaptureUtils::CapturePNG(Rect(0, 0, 64, 32), {background}, 24, "shots/quad.png", Into(result));
+    ASSERT_TRUE(result.bytes.has_value());
+    EXPECT_EQ(OrvUtils::CalcMD5(ReadData("shots/quad.png")), result.md5);
+    std::string error;
+    auto image = engine::Texture2D::Decode(*result.bytes, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(Color32(0, 0, 255, 255), image->GetPixel32(10, 16));
+    EXPECT_EQ(Color32(255, 0, 0, 255), image->GetPixel32(54, 16));
 }
 
 }  // namespace

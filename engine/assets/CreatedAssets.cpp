@@ -1,0 +1,40 @@
+#include "engine/assets/CreatedAssets.h"
+
+#include <algorithm>
+
+namespace orv::engine {
+
+namespace {
+struct Kept {
+    std::vector<std::shared_ptr<Object>> assets;
+    std::size_t sweepAt = 64;
+};
+Kept& TheKept() {
+    static Kept kept;
+    return kept;
+}
+void Sweep(Kept& kept) {
+    std::erase_if(kept.assets, [](const std::shared_ptr<Object>& a) { return a->Destroyed(); });
+}
+}  // namespace
+
+void CreatedAssets::Add(std::shared_ptr<Object> asset) {
+    if (!asset) {
+        return;
+    }
+    Kept& kept = TheKept();
+    // Destroyed assets leave in sweeps, each after the list has doubled.
+    if (kept.assets.size() >= kept.sweepAt) {
+        Sweep(kept);
+        kept.sweepAt = std::max<std::size_t>(64, kept.assets.size() * 2);
+    }
+    kept.assets.push_back(std::move(asset));
+}
+
+std::size_t CreatedAssets::Count() {
+    Kept& kept = TheKept();
+    Sweep(kept);
+    return kept.assets.size();
+}
+
+}  // namespace orv::engine

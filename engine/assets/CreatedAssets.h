@@ -1,0 +1,30 @@
+#pragma once
+// The owner of assets made at run time rather than loaded (materials,
+// sprites, meshes and render textures a script creates): each is kept
+// until it is destroyed (Object.Destroy), as the platform keeps them.
+// Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace orv::engine {
+
+class CreatedAssets {
+public:
+    // Keeps the asset; returns it.
+    template <class T>
+    static T* Keep(std::shared_ptr<T> asset) {
+        T* raw = asset.get();
+        Add(std::move(asset));
+        return raw;
+    }
+    // Assets kept and not destroyed.
+    static std::size_t Count();
+
+private:
+    static void Add(std::shared_ptr<Object> asset);
+};
+
+}  // namespace orv::engine
