@@ -5,6 +5,7 @@
 #include "scripting/bind/StateCore.h"
 #include "scripting/modules/lsqlite3/Lsqlite3.h"
 #include "scripting/modules/pb/Pb.h"
+#include "scripting/modules/protobuf_c/ProtobufC.h"
 #include "scripting/modules/sproto/Sproto.h"
 
 extern "C" {
@@ -22,7 +23,7 @@ namespace {
 constexpr std::array<NativeModule, 6> kOpened = {{
     {"pb", luaopen_pb},
     {"sproto.core", luaopen_sproto_core},
-    {"protobuf.c", nullptr},
+    {"protobuf.c", luaopen_protobuf_c},
     {"lpeg", luaopen_lpeg},
     {"socket.core", luaopen_socket_core},
     {"lsqlite3", luaopen_lsqlite3},

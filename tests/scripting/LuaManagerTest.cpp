@@ -108,6 +108,23 @@ TEST_F(LuaManagerTest, StartRunsMainWithTheLaunchContract) {
     EXPECT_EQ(console.ErrorCount(), 0);
 }
 
+TEST_F(LuaManagerTest, MainRequiresTheNativeModulesAtItsTop) {
+    package.AddResource("src/main.lua", R"(
+local sqlite3 = require "lsqlite3"
+local pb = require "pb"
+local core = require "sproto.core"
+local pbc = require "protobuf.c"
+function main()
+    modules = table.concat({type(sqlite3.open_memory), type(pb.encode), type(core.pack),
+                            type(pbc._env_new), type(protobuf.c)}, ",")
+end
+)");
+    Boot();
+    host->StartInit();
+    EXPECT_EQ(Global("modules"), "function,function,function,function,table");
+    EXPECT_EQ(console.ErrorCount(), 0);
+}
+
 TEST_F(LuaManagerTest, RestartLeavesOneStateAndOneLooper) {
     package.AddResource("src/main.lua", "function main() end");
     Boot();

@@ -27,7 +27,7 @@ TEST_F(NativeModulesTest, OrderKeepsPlacesForUnbuiltModules) {
     for (const NativeModule& m : OpenedNativeModules()) {
         names += std::string(m.name) + (m.open ? "+ " : "- ");
     }
-    EXPECT_EQ(names, "pb+ sproto.core+ protobuf.c- lpeg+ socket.core+ lsqlite3+ ");
+    EXPECT_EQ(names, "pb+ sproto.core+ protobuf.c+ lpeg+ socket.core+ lsqlite3+ ");
     EXPECT_TRUE(lua.errors.empty());
 }
 

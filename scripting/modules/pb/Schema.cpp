@@ -325,6 +325,7 @@ struct FileLoader {
             if (field->type == 0 && field->typeRef != nullptr) {
                 field->type = field->typeRef->isEnum ? kEnum : kMessage;
             }
+            field->packedOption = packed;
             bool packable = field->Repeated() && Packable(field->type);
             field->packed = packable && (packed >= 0 ? packed == 1 : proto3);
         }

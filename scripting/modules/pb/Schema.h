@@ -62,7 +62,8 @@ struct Field {
     std::string defaultValue;
     bool hasDefault = false;
     bool packed = false;
-    int oneof = -1;  // index into Type::oneofs
+    int packedOption = -1;  // [packed=...] as declared: -1 absent, 0 or 1
+    int oneof = -1;         // index into Type::oneofs
     bool Repeated() const { return label == kRepeated; }
     bool IsMap() const;
 };
