@@ -1,5 +1,7 @@
 #include "core/OrvDef.h"
 
+#include "core/GameLangHolder.h"
+
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -114,6 +116,10 @@ std::string OrvDef::EditorRawFullPath() {
 }
 std::string OrvDef::EditorResFullPath() {
     return std::filesystem::absolute(ResBuildDir).lexically_normal().string();
+}
+
+std::string OrvDef::GetSdkLang() {
+    return GetSdkLang(GameLangHolder::Value);
 }
 
 std::string OrvDef::GetSdkLang(const std::string& gameLang) {

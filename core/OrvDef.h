@@ -69,6 +69,8 @@ public:
     static std::string GetDefaultLang() { return LangUS; }
     // The SDK's form of a game language code; exact, case-sensitive match.
     static std::string GetSdkLang(const std::string& gameLang);
+    // The same for the current game language.
+    static std::string GetSdkLang();
 
 private:
     static inline std::string _relativeResPath;

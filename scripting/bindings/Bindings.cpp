@@ -18,6 +18,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindLuaFunctionPlayableAsset(registry);
     BindLuaParticleEvent(registry);
     BindOrvDef(registry);
+    BindOrvBeakpad(registry);
     BindFileUtils(registry);
     BindBinaryUtils(registry);
     BindDownloadStatus(registry);

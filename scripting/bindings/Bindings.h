@@ -19,6 +19,7 @@ void BindAnimation(bind::Registry& registry);
 void BindLuaFunctionPlayableAsset(bind::Registry& registry);
 void BindLuaParticleEvent(bind::Registry& registry);
 void BindOrvDef(bind::Registry& registry);
+void BindOrvBeakpad(bind::Registry& registry);
 void BindFileUtils(bind::Registry& registry);
 void BindBinaryUtils(bind::Registry& registry);
 void BindDownloadStatus(bind::Registry& registry);

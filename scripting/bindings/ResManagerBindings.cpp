@@ -3,11 +3,36 @@
 // loader) ... end). A callback that gets a loader owns one reference to it
 // and gives it back with loader:Release().
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "res/ResManager.h"
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bindings/Bindings.h"
 
 namespace orv {
+
+namespace {
+
+using AssetList = std::optional<std::vector<engine::Object*>>;
+
+// An all-assets result as scripts get it: a Lua array, or nil on failure.
+AssetList ToList(const AssetArray* array) {
+    return array ? AssetList(array->Objects()) : std::nullopt;
+}
+
+// function(ok, assets or nil, loader or nil).
+LoadAllDelegate ToLoadAllDelegate(const bind::LuaFunction& callback) {
+    if (!callback) {
+        return {};
+    }
+    return [callback](bool ok, AssetArray* objs, const std::shared_ptr<AbstractLoader>& loader) {
+        callback.Call(ok, ToList(objs), loader);
+    };
+}
+
+}  // namespace
 
 void BindResManager(bind::Registry& registry) {
     using T = const engine::Type*;
@@ -28,6 +53,26 @@ void BindResManager(bind::Registry& registry) {
                 ResManager::LoadAssetAsync(path, *type, std::move(callback));
             },
             "Loads in the background; calls function(ok, asset, loader).")
+        .Static(
+            "LoadAllAssets",
+            [](S path, T type) { return ToList(ResManager::LoadAllAssets(path, *type)); },
+            "Every asset of the type in the asset's bundle now, or nil.")
+        .Static(
+            "LoadAllAssets",
+            [](S path, T type, const bind::LuaFunction& callback) {
+                ResManager::LoadAllAssets(path, *type, ToLoadAllDelegate(callback));
+            },
+            "Loads them now and calls function(ok, assets, loader) before returning.")
+        .Static(
+            "LoadAllAssetsAsync",
+            [](S path, T type, const bind::LuaFunction& callback) {
+                ResManager::LoadAllAssetsAsync(path, *type, ToLoadAllDelegate(callback));
+            },
+            "Loads them in the background; calls function(ok, assets, loader).")
+        .Static(
+            "TryLoadAsset",
+            [](S path, LoadDelegate callback) { ResManager::TryLoadAsset(path, callback); },
+            "Loads (or downloads) an asset's bundle without keeping it.")
         .Static(
             "TryLoadRes",
             [](S url, LoadDelegate callback) { ResManager::TryLoadRes(url, callback); },

@@ -52,6 +52,16 @@ void BindResManagerDownloads(bind::Registry& registry) {
                 ResManager::DownloadString(url, std::move(callback), std::move(progress));
             },
             "Downloads a text; function(status, text).")
+        .Static(
+            "AddDownloadProgressCallback",
+            [](S key, DownloadResProgressDelegate callback) {
+                ResManager::AddDownloadProgressCallback(key, std::move(callback));
+            },
+            "Reports a resource's download progress: function(key, progress).")
+        .Static("DelDownloadProgressCallback", &ResManager::DelDownloadProgressCallback,
+                "Stops reporting a resource's progress.")
+        .Static("ResPriority", &ResManager::ResPriority,
+                "Authoring tool: writes the web bundles per priority group as Lua text.")
         .Static("GetAllABUrls", &ResManager::GetAllABUrls,
                 "The bundles of the asset paths with all their dependencies.")
         .Static("ResetLazyDownload", &ResManager::ResetLazyDownload,

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/GameLangHolder.h"
 #include "core/OrvDef.h"
 #include "core/app/OrvScheduler.h"
+#include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/scene/Player.h"
@@ -119,6 +121,55 @@ TEST_F(ScriptApiTest, FilesAndConstantsFromScripts) {
     std::filesystem::create_directories(dir / "data" / "blocked");
     std::string error = lua->ErrorOf("BinaryUtils.WriteFile('blocked', 'x')");
     EXPECT_NE(error.find("BinaryUtils.WriteFile: "), std::string::npos) << error;
+}
+
+// The members scripts written to the reference reach: BinaryUtils as an
+// instance, OrvDef's paths and constants, the SDK language by default from
+// the game language.
+TEST_F(ScriptApiTest, InstanceAndPathMembersFromScripts) {
+    test::TempDir dir;
+    auto package = test::PackageBuilder().Write(dir / "game", test::PackageKind::Directory);
+    test::PackageInstall install(package, dir / "data");
+    engine::Application::identifier = "com.orv.members";
+    GameLangHolder::Value = "ko_kr";
+    OrvDef::InitResSetting();
+    lua->Run(R"(
+        local utils = BinaryUtils.Instance
+        utils:WriteFile("inst.bin", "xy")
+        copied = utils:CopyFile("inst.bin", "copy.bin")
+    )");
+    const std::pair<const char*, std::string> cases[] = {
+        {"BinaryUtils.Instance:ReadFile('copy.bin')", "xy"},
+        {"BinaryUtils.Instance:ExistFile('inst.bin')", "true"},
+        {"copied", "true"},
+        {"OrvDef.PkgName", "com.orv.members"},
+        {"OrvDef.AppPath", engine::Application::dataPath},
+        {"OrvDef.StrPath", engine::Application::streamingAssetsPath},
+        {"OrvDef.DatabasePath", engine::Application::persistentDataPath + "/Databases/"},
+        {"OrvDef.EditorResFullPath == OrvDef.EditorProductFullPath .. '/Bundles'", "true"},
+        {"OrvDef.EditorRawFullPath == OrvDef.EditorProductFullPath", "true"},
+        {"OrvDef.LangFormat", "{0}.lang"},
+        {"OrvDef.ProductDir .. ' ' .. OrvDef.ResBuildDir .. ' ' .. OrvDef.ResBuildLZMADir",
+         "Product Product/Bundles Product/BundlesLZMA"},
+        {"OrvDef.LuaDirectory .. ' ' .. OrvDef.AssetRootDirectory", "Assets/Lua/ Assets/HotRes/"},
+        {"OrvDef.GetEditorActiveBuildTarget()", ""},
+        {"OrvDef.GetSdkLang()", "ko_KR"},
+        {"OrvDef.GetSdkLang('de_de')", "de_DE"},
+        {"(function() OrvDef.InitResSetting() return OrvDef.RelativeResPath end)()",
+         "Bundles/Android/"},
+    };
+    for (const auto& [expression, expected] : cases) {
+        EXPECT_EQ(lua->Eval(expression), expected) << expression;
+    }
+    EXPECT_TRUE(
+        std::filesystem::is_directory(engine::Application::persistentDataPath + "/Databases"));
+    GameLangHolder::Value.clear();
+}
+
+// A test of the crash handler, reachable from scripts.
+TEST_F(ScriptApiTest, TestCrashFromAScriptEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(lua->state.DoString("OrvBeakpad.TestCrash()"), "");
 }
 
 TEST_F(ScriptApiTest, SocketConnectionDrivenFromAScript) {
