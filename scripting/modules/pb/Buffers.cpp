@@ -69,6 +69,23 @@ std::string Unhex(std::string_view hex) {
     return out;
 }
 
+// The field type a pack/unpack format letter stands for; 0 for none.
+int FormatType(char c) {
+    static const struct {
+        char letter;
+        int type;
+    } kLetters[] = {{'v', kUint64}, {'d', kFixed32}, {'q', kFixed64},  {'b', kBool},
+                    {'f', kFloat},  {'F', kDouble},  {'i', kInt32},    {'j', kSint32},
+                    {'u', kUint32}, {'x', kFixed32}, {'y', kSfixed32}, {'I', kInt64},
+                    {'J', kSint64}, {'U', kUint64},  {'X', kFixed64},  {'Y', kSfixed64}};
+    for (const auto& l : kLetters) {
+        if (l.letter == c) {
+            return l.type;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Writes values by a format string (letters as the module documents them);
@@ -115,58 +132,9 @@ int PackFormat(lua_State* L, std::string& out, const char* fmt, int arg) {
             }
             continue;
         }
-        int type = 0;
-        switch (c) {
-            case 'v':
-                type = kUint64;
-                break;
-            case 'd':
-                type = kFixed32;
-                break;
-            case 'q':
-                type = kFixed64;
-                break;
-            case 'b':
-                type = kBool;
-                break;
-            case 'f':
-                type = kFloat;
-                break;
-            case 'F':
-                type = kDouble;
-                break;
-            case 'i':
-                type = kInt32;
-                break;
-            case 'j':
-                type = kSint32;
-                break;
-            case 'u':
-                type = kUint32;
-                break;
-            case 'x':
-                type = kFixed32;
-                break;
-            case 'y':
-                type = kSfixed32;
-                break;
-            case 'I':
-                type = kInt64;
-                break;
-            case 'J':
-                type = kSint64;
-                break;
-            case 'U':
-                type = kUint64;
-                break;
-            case 'X':
-                type = kFixed64;
-                break;
-            case 'Y':
-                type = kSfixed64;
-                break;
-            default:
-                luaL_error(L, "invalid formater: '%c'", c);
+        int type = FormatType(c);
+        if (type == 0) {
+            luaL_error(L, "invalid formater: '%c'", c);
         }
         if (type != kBool && type != kFloat && type != kDouble) {
             int64_t v = 0;
@@ -399,54 +367,9 @@ int SliceUnpack(lua_State* L) {
                 break;
             }
             default: {
-                int type = 0;
-                switch (c) {
-                    case 'v':
-                        type = kUint64;
-                        break;
-                    case 'd':
-                    case 'x':
-                        type = kFixed32;
-                        break;
-                    case 'q':
-                    case 'X':
-                        type = kFixed64;
-                        break;
-                    case 'b':
-                        type = kBool;
-                        break;
-                    case 'f':
-                        type = kFloat;
-                        break;
-                    case 'F':
-                        type = kDouble;
-                        break;
-                    case 'i':
-                        type = kInt32;
-                        break;
-                    case 'j':
-                        type = kSint32;
-                        break;
-                    case 'u':
-                        type = kUint32;
-                        break;
-                    case 'y':
-                        type = kSfixed32;
-                        break;
-                    case 'I':
-                        type = kInt64;
-                        break;
-                    case 'J':
-                        type = kSint64;
-                        break;
-                    case 'U':
-                        type = kUint64;
-                        break;
-                    case 'Y':
-                        type = kSfixed64;
-                        break;
-                    default:
-                        return luaL_error(L, "invalid formater: '%c'", c);
+                int type = FormatType(c);
+                if (type == 0) {
+                    return luaL_error(L, "invalid formater: '%c'", c);
                 }
                 uint64_t v = 0;
                 uint32_t u = 0;
@@ -614,27 +537,7 @@ int WriteAll(lua_State* L, FILE* file, int from) {
 }
 
 int IoRead(lua_State* L) {
-    const char* name = luaL_optstring(L, 1, nullptr);
-    FILE* file = name != nullptr ? std::fopen(name, "rb") : stdin;
-    if (file == nullptr) {
-        int error = errno;
-        lua_pushnil(L);
-        lua_pushfstring(L, "%s: %s", name, std::strerror(error));
-        lua_pushinteger(L, error);
-        return 3;
-    }
-    luaL_Buffer buffer;
-    luaL_buffinit(L, &buffer);
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        luaL_addlstring(&buffer, chunk, n);
-    }
-    if (file != stdin) {
-        std::fclose(file);
-    }
-    luaL_pushresult(&buffer);
-    return 1;
+    return ReadWholeFile(L, luaL_optstring(L, 1, nullptr));
 }
 
 int IoWrite(lua_State* L) {

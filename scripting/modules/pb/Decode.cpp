@@ -68,22 +68,8 @@ std::string_view ReadBytes(lua_State* L, Reader& r) {
 }
 
 void PushHooked(Decoder& d, const Type& type) {
-    if (!d.state.options.hooks) {
-        return;
-    }
-    lua_getfield(d.L, d.envIdx, "hooks");
-    lua_getfield(d.L, -1, type.name.c_str());
-    lua_remove(d.L, -2);
-    if (!lua_isfunction(d.L, -1)) {
-        lua_pop(d.L, 1);
-        return;
-    }
-    lua_pushvalue(d.L, -2);
-    lua_call(d.L, 1, 1);
-    if (lua_isnil(d.L, -1)) {
-        lua_pop(d.L, 1);
-    } else {
-        lua_remove(d.L, -2);
+    if (d.state.options.hooks) {
+        ApplyHook(d.L, d.envIdx, "hooks", type);
     }
 }
 
@@ -344,6 +330,23 @@ void FillMessageTable(lua_State* L, State& state, int envIdx, const Type& type,
 }
 
 }  // namespace
+
+void ApplyHook(lua_State* L, int envIdx, const char* table, const Type& type) {
+    lua_getfield(L, envIdx, table);
+    lua_getfield(L, -1, type.name.c_str());
+    lua_remove(L, -2);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushvalue(L, -2);
+    lua_call(L, 1, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+    } else {
+        lua_remove(L, -2);
+    }
+}
 
 void PushMessageTable(lua_State* L, State& state, int envIdx, const Type& type) {
     luaL_checkstack(L, 8, "too many levels");

@@ -82,22 +82,8 @@ void EncodeMessage(Encoder& e, const Type& type, int idx, std::string& out);
 // A message value after the encode hook (if any) is on top of the stack.
 void PushHooked(Encoder& e, const Type& type, int idx) {
     lua_pushvalue(e.L, idx);
-    if (!e.state.options.encodeHooks) {
-        return;
-    }
-    lua_getfield(e.L, e.envIdx, "enchooks");
-    lua_getfield(e.L, -1, type.name.c_str());
-    lua_remove(e.L, -2);
-    if (!lua_isfunction(e.L, -1)) {
-        lua_pop(e.L, 1);
-        return;
-    }
-    lua_pushvalue(e.L, -2);
-    lua_call(e.L, 1, 1);
-    if (lua_isnil(e.L, -1)) {
-        lua_pop(e.L, 1);
-    } else {
-        lua_remove(e.L, -2);
+    if (e.state.options.encodeHooks) {
+        ApplyHook(e.L, e.envIdx, "enchooks", type);
     }
 }
 

@@ -87,24 +87,10 @@ int Load(lua_State* L) {
 }
 
 int LoadFile(lua_State* L) {
-    const char* name = luaL_checkstring(L, 1);
-    FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) {
-        int error = errno;
-        lua_pushnil(L);
-        lua_pushfstring(L, "%s: %s", name, std::strerror(error));
-        lua_pushinteger(L, error);
-        return 3;
+    int results = ReadWholeFile(L, luaL_checkstring(L, 1));
+    if (results != 1) {
+        return results;
     }
-    luaL_Buffer buffer;
-    luaL_buffinit(L, &buffer);
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        luaL_addlstring(&buffer, chunk, n);
-    }
-    std::fclose(file);
-    luaL_pushresult(&buffer);
     lua_replace(L, 1);
     return Load(L);
 }
@@ -172,16 +158,7 @@ int DecodeFn(lua_State* L) {
     int table = lua_gettop(L);
     Decode(L, state, env, type, bytes, table);
     if (state.options.hooks) {
-        lua_getfield(L, env, "hooks");
-        lua_getfield(L, -1, type.name.c_str());
-        if (lua_isfunction(L, -1)) {
-            lua_pushvalue(L, table);
-            lua_call(L, 1, 1);
-            if (!lua_isnil(L, -1)) {
-                return 1;
-            }
-        }
-        lua_settop(L, table);
+        ApplyHook(L, env, "hooks", type);
     }
     return 1;
 }

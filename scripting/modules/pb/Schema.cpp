@@ -111,12 +111,10 @@ struct FileLoader {
     // Fields whose packing or type is settled once all types are known.
     std::vector<std::pair<Field*, int>> pending;  // field, explicit packed (-1 none)
 
-    static bool Each(std::string_view bytes, const std::function<bool(uint32_t, int, Reader&)>& fn);
-
     bool Enum(std::string_view bytes, const std::string& scope) {
         std::string name;
         std::vector<std::string_view> values;
-        bool ok = Each(bytes, [&](uint32_t n, int wire, Reader& r) {
+        bool ok = ForEachField(bytes, [&](uint32_t n, int wire, Reader& r) {
             std::string_view v;
             if (n == 1 && wire == kWireBytes && r.Bytes(v)) {
                 name = v;
@@ -135,7 +133,7 @@ struct FileLoader {
         type.isEnum = true;
         for (std::string_view value : values) {
             EnumValue ev{"", 0};
-            ok = Each(value, [&](uint32_t n, int wire, Reader& r) {
+            ok = ForEachField(value, [&](uint32_t n, int wire, Reader& r) {
                 std::string_view v;
                 uint64_t number = 0;
                 if (n == 1 && wire == kWireBytes && r.Bytes(v)) {
@@ -160,7 +158,7 @@ struct FileLoader {
         auto field = std::make_unique<Field>();
         std::string extendee, typeName;
         int packed = -1;
-        bool ok = Each(bytes, [&](uint32_t n, int wire, Reader& r) {
+        bool ok = ForEachField(bytes, [&](uint32_t n, int wire, Reader& r) {
             std::string_view v;
             uint64_t u = 0;
             if (wire == kWireBytes && (n == 1 || n == 2 || n == 6 || n == 7 || n == 8)) {
@@ -177,7 +175,7 @@ struct FileLoader {
                     field->defaultValue = v;
                     field->hasDefault = true;
                 } else {
-                    return Each(v, [&](uint32_t on, int ow, Reader& orr) {
+                    return ForEachField(v, [&](uint32_t on, int ow, Reader& orr) {
                         uint64_t flag = 0;
                         if (on == 2 && ow == kWireVarint && orr.Varint(flag)) {
                             packed = flag != 0;
@@ -232,7 +230,7 @@ struct FileLoader {
         std::vector<std::string_view> fields, nested, enums, extensions;
         std::vector<std::string> oneofs;
         bool isMap = false;
-        bool ok = Each(bytes, [&](uint32_t n, int wire, Reader& r) {
+        bool ok = ForEachField(bytes, [&](uint32_t n, int wire, Reader& r) {
             std::string_view v;
             if (wire != kWireBytes) {
                 return r.Skip(wire, n);
@@ -257,7 +255,7 @@ struct FileLoader {
                     extensions.push_back(v);
                     break;
                 case 7:
-                    return Each(v, [&](uint32_t on, int ow, Reader& orr) {
+                    return ForEachField(v, [&](uint32_t on, int ow, Reader& orr) {
                         uint64_t flag = 0;
                         if (on == 7 && ow == kWireVarint && orr.Varint(flag)) {
                             isMap = flag != 0;
@@ -267,7 +265,7 @@ struct FileLoader {
                     });
                 case 8:
                     oneofs.emplace_back();
-                    return Each(v, [&](uint32_t on, int ow, Reader& orr) {
+                    return ForEachField(v, [&](uint32_t on, int ow, Reader& orr) {
                         std::string_view oneofName;
                         if (on == 1 && ow == kWireBytes && orr.Bytes(oneofName)) {
                             oneofs.back() = oneofName;
@@ -332,19 +330,6 @@ struct FileLoader {
     }
 };
 
-bool FileLoader::Each(std::string_view bytes,
-                      const std::function<bool(uint32_t, int, Reader&)>& fn) {
-    Reader r(bytes);
-    while (!r.Done()) {
-        uint32_t number = 0;
-        int wire = 0;
-        if (!r.Tag(number, wire) || !fn(number, wire, r)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Type& Schema::Get(const std::string& fullName) {
     auto& slot = _types[fullName];
     if (!slot) {
@@ -360,7 +345,7 @@ bool Schema::LoadFile(std::string_view bytes, std::size_t* pos) {
     std::string name, package;
     std::vector<std::string_view> messages, enums, extensions;
     bool proto3 = false;
-    bool ok = FileLoader::Each(bytes, [&](uint32_t n, int wire, Reader& r) {
+    bool ok = ForEachField(bytes, [&](uint32_t n, int wire, Reader& r) {
         std::string_view v;
         if (wire != kWireBytes || (n != 1 && n != 2 && n != 4 && n != 5 && n != 7 && n != 12)) {
             return r.Skip(wire, n);

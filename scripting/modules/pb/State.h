@@ -74,6 +74,10 @@ struct Slice {
     std::vector<std::pair<std::string_view, std::string_view>> outer;  // (window, rest)
 };
 
+// Pushes a file's bytes (stdin's for a null name) and returns 1, or pushes
+// nil, "<name>: <reason>", errno and returns 3.
+int ReadWholeFile(lua_State* L, const char* name);
+
 // Reads an integer the way scripts write them: a number (truncated), or a
 // string "#-0x1F", "123", ... Returns false for a string that is not one.
 bool ToInteger(lua_State* L, int idx, int64_t& out);
@@ -91,6 +95,10 @@ void Decode(lua_State* L, State& state, int envIdx, const Type& type, std::strin
 void PushMessageTable(lua_State* L, State& state, int envIdx, const Type& type);
 // pb.defaults(type): pushes the type's (cached) defaults table.
 void PushDefaults(lua_State* L, State& state, int envIdx, const Type& type);
+
+// Replaces the value on top with hook(value) when the type has a hook in
+// the environment's table ("hooks" or "enchooks") and it returns non-nil.
+void ApplyHook(lua_State* L, int envIdx, const char* table, const Type& type);
 
 // Writes one scalar value (no tag) of the field type; raises on a bad value.
 void EncodeScalarValue(lua_State* L, int type, int idx, std::string& out, const char* what);

@@ -1,5 +1,6 @@
 // Integers, bytes and type names as scripts pass them to "pb".
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,29 @@ std::string_view CheckBytes(lua_State* L, int idx) {
         luaL_typerror(L, idx, "string/buffer/slice");
     }
     return out;
+}
+
+int ReadWholeFile(lua_State* L, const char* name) {
+    FILE* file = name != nullptr ? std::fopen(name, "rb") : stdin;
+    if (file == nullptr) {
+        int error = errno;
+        lua_pushnil(L);
+        lua_pushfstring(L, "%s: %s", name, std::strerror(error));
+        lua_pushinteger(L, error);
+        return 3;
+    }
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        luaL_addlstring(&buffer, chunk, n);
+    }
+    if (file != stdin) {
+        std::fclose(file);
+    }
+    luaL_pushresult(&buffer);
+    return 1;
 }
 
 namespace {

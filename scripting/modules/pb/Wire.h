@@ -143,4 +143,20 @@ struct Reader {
     bool Skip(int wire, uint32_t number, int depth = 0);
 };
 
+// Calls fn(number, wire, reader) for each field of a message, the reader
+// positioned at the value (fn reads or skips it). False when a tag is
+// malformed or fn returns false.
+template <typename Fn>
+bool ForEachField(std::string_view bytes, Fn&& fn) {
+    Reader r(bytes);
+    while (!r.Done()) {
+        uint32_t number = 0;
+        int wire = 0;
+        if (!r.Tag(number, wire) || !fn(number, wire, r)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace orv::pb

@@ -30,28 +30,21 @@ struct FileEntry {
 
 bool ReadFileEntry(std::string_view bytes, FileEntry& entry) {
     entry.bytes = bytes;
-    pb::Reader r(bytes);
-    while (!r.Done()) {
-        uint32_t number = 0;
-        int wire = 0;
-        if (!r.Tag(number, wire)) {
-            return false;
-        }
+    return pb::ForEachField(bytes, [&](uint32_t number, int wire, pb::Reader& r) {
         std::string_view v;
-        if ((number == 1 || number == 3) && wire == pb::kWireBytes) {
-            if (!r.Bytes(v)) {
-                return false;
-            }
-            if (number == 1) {
-                entry.name = v;
-            } else {
-                entry.dependencies.emplace_back(v);
-            }
-        } else if (!r.Skip(wire, number)) {
+        if ((number != 1 && number != 3) || wire != pb::kWireBytes) {
+            return r.Skip(wire, number);
+        }
+        if (!r.Bytes(v)) {
             return false;
         }
-    }
-    return true;
+        if (number == 1) {
+            entry.name = v;
+        } else {
+            entry.dependencies.emplace_back(v);
+        }
+        return true;
+    });
 }
 
 }  // namespace

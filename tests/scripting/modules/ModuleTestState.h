@@ -17,6 +17,13 @@ protected:
         _savedDataPath = engine::Application::persistentDataPath;
         engine::Application::persistentDataPath = data.Str();
         OpenNativeModules(lua.state.L());
+        // For the hostile-input loops: up to max random bytes.
+        lua.Run(
+            "function random_bytes(max)\n"
+            "  local s = {}\n"
+            "  for j = 1, math.random(0, max) do s[j] = string.char(math.random(0, 255)) end\n"
+            "  return table.concat(s)\n"
+            "end");
     }
     void TearDown() override { engine::Application::persistentDataPath = _savedDataPath; }
 

@@ -170,9 +170,7 @@ message TestEnum { optional Color color = 1; }
         math.randomseed(7)
         survived = 0
         for i = 1, 3000 do
-            local bytes = {}
-            for j = 1, math.random(0, 48) do bytes[j] = string.char(math.random(0, 255)) end
-            bytes = table.concat(bytes)
+            local bytes = random_bytes(48)
             pcall(pb.decode, "Person", bytes)
             pcall(pb.decode, "TestEnum", bytes)
             if i % 10 == 0 then pcall(pb.load, "\10" .. string.char(#bytes) .. bytes) end

@@ -205,9 +205,7 @@ TEST_F(ProtobufCTest, RegistrationPatternsAndHostileBytes) {
         math.randomseed(5)
         survived = 0
         for i = 1, 3000 do
-            local s = {}
-            for j = 1, math.random(0, 40) do s[j] = string.char(math.random(0, 255)) end
-            s = table.concat(s)
+            local s = random_bytes(40)
             pcall(pbc.decode, "tutorial.Person", s)
             pcall(pbc.decode, "tutorial.Wide", s)
             local r = c._rmessage_new(pbc.P, "tutorial.Person", s)

@@ -180,9 +180,7 @@ TEST_F(SprotoTest, HostileBytesRaiseErrors) {
         -- Random bytes as messages, packed streams and schemas.
         math.randomseed(11)
         for i = 1, 3000 do
-            local s = {}
-            for j = 1, math.random(0, 40) do s[j] = string.char(math.random(0, 255)) end
-            s = table.concat(s)
+            local s = random_bytes(40)
             pcall(core.decode, Person, s)
             pcall(core.decode, Data, s)
             pcall(core.unpack, s)
