@@ -2,6 +2,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/scene/Transform.h"
 
 namespace orv::engine {
 
@@ -32,6 +33,7 @@ const Material* MeshRenderer::DefaultDrawMaterial() const {
 void MeshRenderer::AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) {
     DrawItem item;
     item.mesh = DrawnMesh();
+    item.localToWorld = GetTransform()->LocalToWorldMatrix();
     AddForEachMaterial(view, worldBounds, item, list);
 }
 

@@ -150,7 +150,6 @@ void Renderer::AddDraws(const View& view, const Bounds& worldBounds, DrawList& l
 
 void Renderer::AddForEachMaterial(const View& view, const Bounds& worldBounds, DrawItem item,
                                   DrawList& list) {
-    item.localToWorld = GetTransform()->LocalToWorldMatrix();
     item.sortingOrder = sortingOrder;
     item.properties = _block.get();
     item.distance = Vector3::Dot(worldBounds.center - view.position, view.forward);

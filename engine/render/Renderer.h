@@ -88,7 +88,8 @@ public:
 protected:
     // The box in the object's local space; empty for nothing to draw.
     virtual std::optional<Bounds> LocalBounds() const { return std::nullopt; }
-    // Items share this setup (materials, order, block, layer queue).
+    // Adds `item` once per material with the renderer's order, block and
+    // distance; the caller sets its geometry and localToWorld.
     void AddForEachMaterial(const View& view, const Bounds& worldBounds, DrawItem item,
                             DrawList& list);
     // The material drawn when none is set.

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Shader.h"
 #include "engine/render/DrawList.h"
+#include "engine/scene/Transform.h"
 
 namespace orv::engine {
 
@@ -60,6 +61,7 @@ void SpriteRenderer::AddDraws(const View& view, const Bounds& worldBounds, DrawL
     item.geometry = &Quad(*sprite);
     item.texture = sprite->texture();
     item.tint = Color32(color);
+    item.localToWorld = GetTransform()->LocalToWorldMatrix();
     AddForEachMaterial(view, worldBounds, item, list);
 }
 

@@ -35,6 +35,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindMeshFilter(registry);
     BindMeshRenderer(registry);
     BindSpriteRenderer(registry);
+    BindLineRenderer(registry);
+    BindSkinnedMeshRenderer(registry);
+    BindParticleSystemRenderer(registry);
     BindGraphics(registry);
     BindScreen(registry);
     BindInput(registry);

@@ -65,6 +65,9 @@ void BindMeshFilter(bind::Registry& registry);
 void BindMeshRenderer(bind::Registry& registry);
 void BindSpriteRenderer(bind::Registry& registry);
 void BindGraphics(bind::Registry& registry);
+void BindLineRenderer(bind::Registry& registry);
+void BindSkinnedMeshRenderer(bind::Registry& registry);
+void BindParticleSystemRenderer(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

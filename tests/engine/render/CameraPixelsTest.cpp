@@ -10,10 +10,12 @@
 #include "engine/assets/Sprite.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ReadPixels.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
@@ -194,6 +196,96 @@ TEST_F(CameraPixelsTest, AnUnknownShaderDrawsMagentaAndWarnsOnce) {
     _player.Frame(0.02f);
     EXPECT_EQ(ScreenPixel(kWidth / 2 - kHeight / 4, kHeight / 2), Color32(255, 0, 255, 255));
     EXPECT_EQ(console.Count("Custom/Nowhere"), 1);
+}
+
+TEST_F(CameraPixelsTest, ALineRendererDrawsAStripOfItsWidthFacingTheCamera) {
+    MakeCamera({0, 0, -5}, true);
+    auto* line = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositionCount(2);
+    line->SetPosition(0, {-0.8f, 0, 0});
+    line->SetPosition(1, {0.8f, 0, 0});
+    line->startWidth = line->endWidth = 0.25f;
+    line->startColor = line->endColor = Color::green;
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(0, 255, 0, 255));
+    // 0.25 units of a 2-unit view: 8 of 64 rows, 4 on each side.
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2 + 6), Color32(0, 0, 0, 255));
+    EXPECT_EQ(ScreenPixel(2, kHeight / 2), Color32(0, 0, 0, 255));
+}
+
+TEST_F(CameraPixelsTest, TexturesReachTheDeviceOnApplyAndAlpha8DrawsWhite) {
+    MakeCamera({0, 0, -5}, true);
+    auto texture = std::make_shared<Texture2D>(2, 2, TextureFormat::Alpha8);
+    for (int i = 0; i < 4; ++i) {
+        texture->SetPixel(i % 2, i / 2, Color(0.2f, 0.4f, 0.6f, 1));
+    }
+    texture->Apply();
+    EXPECT_EQ(texture->GetPixel32(0, 0), Color32(255, 255, 255, 255));
+    auto sprite = Sprite::Create(texture.get(), Rect(0, 0, 2, 2), {0.5f, 0.5f}, 1.0f);
+    auto* renderer = SceneObject::Create("Glyphs")->AddComponent<SpriteRenderer>();
+    renderer->SetSprite(sprite.get());
+    renderer->color = Color::red;
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(255, 0, 0, 255));
+
+    // Pixels set without Apply stay off the device until it comes.
+    for (int i = 0; i < 4; ++i) {
+        texture->SetPixel(i % 2, i / 2, Color(1, 1, 1, 0));
+    }
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(255, 0, 0, 255));
+    texture->Apply();
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(0, 0, 0, 255));
+}
+
+TEST_F(CameraPixelsTest, ABundleShaderDrawsWithTheBuiltInProgramItNames) {
+    MakeCamera({0, 0, -5}, true);
+    std::string error;
+    auto shader = Shader::Decode(
+        R"({"name": "Game/Tinted", "program": "Unlit/Texture", "colors": {"_Color": [0, 0, 1, 1]}})",
+        error);
+    ASSERT_TRUE(shader) << error;
+    EXPECT_EQ(shader->Program(), DeviceProgram::Unlit);
+    EXPECT_EQ(Shader::Find("Game/Tinted"), shader.get());
+    auto material = std::make_shared<Material>(Shader::Find("Game/Tinted"));
+    MakeQuad("Tinted", {0, 0, 0}, material.get(), 1.0f);
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(0, 0, 255, 255));
+    // Built-in names resolve without any bundle.
+    EXPECT_EQ(Shader::Find("Hidden/Unlit/Transparent Colored 1")->Program(), DeviceProgram::UiClip);
+    EXPECT_EQ(Shader::Find("No/Such/Shader"), nullptr);
+}
+
+TEST_F(CameraPixelsTest, ASkinnedMeshDrawsItsSharedMeshAndBakesItsPose) {
+    MakeCamera({0, 0, -5}, true);
+    auto red = Colored("Unlit/Texture", Color::red);
+    auto* skinned = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+    skinned->SetSharedMesh(QuadMesh(1.0f));
+    skinned->SetSharedMaterial(red.get());
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(255, 0, 0, 255));
+    engine::Mesh baked;
+    skinned->BakeMesh(baked);
+    EXPECT_EQ(baked.vertices, skinned->sharedMesh()->vertices);
+    EXPECT_EQ(baked.bounds, skinned->sharedMesh()->bounds);
+}
+
+TEST_F(CameraPixelsTest, MaterialsReadFromARendererAreItsOwnCopies) {
+    MakeCamera({0, 0, -5}, true);
+    auto shared = Colored("Unlit/Texture", Color::white);
+    shared->SetName("Shared");
+    MeshRenderer* a = MakeQuad("A", {-0.5f, 0, 0}, shared.get(), 0.8f);
+    MeshRenderer* b = MakeQuad("B", {0.5f, 0, 0}, shared.get(), 0.8f);
+    Material* own = a->material();
+    EXPECT_NE(own, shared.get());
+    EXPECT_EQ(own, a->material());
+    EXPECT_EQ(own->Name(), "Shared (Instance)");
+    own->SetColor("_Color", Color::green);
+    EXPECT_EQ(b->sharedMaterial(), shared.get());
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2 - kHeight / 4, kHeight / 2), Color32(0, 255, 0, 255));
+    EXPECT_EQ(ScreenPixel(kWidth / 2 + kHeight / 4, kHeight / 2), Color32(255, 255, 255, 255));
 }
 
 }  // namespace
