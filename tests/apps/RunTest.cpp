@@ -29,9 +29,10 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun RunProgram(const std::string& arguments) {
+// A shell command line, with its output and errors collected.
+ProgramRun RunCommandLine(const std::string& commandLine) {
     ProgramRun run;
-    const std::string command = std::string(ORV_PROGRAM) + " " + arguments + " 2>&1";
+    const std::string command = commandLine + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return run;
@@ -43,6 +44,10 @@ ProgramRun RunProgram(const std::string& arguments) {
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ProgramRun RunProgram(const std::string& arguments) {
+    return RunCommandLine(std::string(ORV_PROGRAM) + " " + arguments);
 }
 
 // The program started in the background, its output going to a file.
@@ -107,6 +112,17 @@ private:
     pid_t _pid = -1;
 };
 
+// The minimal example, packed.
+std::string PackMinimal(const test::TempDir& work) {
+    const std::string package = (work / "minimal.apk").string();
+    PackSummary summary;
+    std::string error;
+    EXPECT_TRUE(
+        Pack(std::string(ORV_EXAMPLES_DIR) + "/minimal", package, PackOptions{}, summary, error))
+        << error;
+    return package;
+}
+
 // The minimal example with its entry point replaced, packed.
 std::string PackWithMain(const test::TempDir& work, const std::string& mainLua) {
     const std::filesystem::path source = work / "source";
@@ -168,12 +184,7 @@ TEST(OrvRun, ASecondInterruptQuitsAtOnce) {
 
 TEST(OrvRun, RunsTheExampleScriptsWithinTheFramesGiven) {
     test::TempDir work;
-    const std::string package = (work / "minimal.apk").string();
-    PackSummary summary;
-    std::string error;
-    ASSERT_TRUE(
-        Pack(std::string(ORV_EXAMPLES_DIR) + "/minimal", package, PackOptions{}, summary, error))
-        << error;
+    const std::string package = PackMinimal(work);
 
     ProgramRun run = RunProgram("run --package " + package + " --data " + (work / "data").string() +
                                 " --frames 10");
@@ -195,12 +206,8 @@ engine::Bytes ReadFile(const std::filesystem::path& path) {
 
 TEST(OrvRun, CapturesShowTheExampleIconWhereItsCameraPutsIt) {
     test::TempDir work;
-    const std::string package = (work / "minimal.apk").string();
-    PackSummary summary;
+    const std::string package = PackMinimal(work);
     std::string error;
-    ASSERT_TRUE(
-        Pack(std::string(ORV_EXAMPLES_DIR) + "/minimal", package, PackOptions{}, summary, error))
-        << error;
     const auto shots = work / "shots";
     ProgramRun run = RunProgram("run --package " + package + " --data " + (work / "data").string() +
                                 " --frames 8 --capture " + shots.string() + " --capture-every 4");
@@ -221,6 +228,25 @@ TEST(OrvRun, CapturesShowTheExampleIconWhereItsCameraPutsIt) {
     EXPECT_NE(icon->GetPixel32(4, 4), frame->GetPixel32(1230, 815));
 
     EXPECT_EQ(2, RunProgram("run --package x --data y --capture d --capture-every 0").exitCode);
+}
+
+// Under a virtual X server the window draws through its own GL context: the
+// frames it presents are the headless run's, byte for byte.
+TEST(OrvRun, AWindowShowsTheFramesOfAHeadlessRun) {
+    test::TempDir work;
+    const std::string package = PackMinimal(work);
+    const std::string common = "run --package " + package + " --frames 3 --capture-every 3";
+    ProgramRun headless = RunProgram(common + " --data " + (work / "d1").string() + " --capture " +
+                                     (work / "headless").string());
+    ASSERT_EQ(0, headless.exitCode) << headless.output;
+    ProgramRun windowed =
+        RunCommandLine(std::string(ORV_XVFB_RUN) + " -a -s '-screen 0 1920x1080x24' " +
+                       ORV_PROGRAM + " " + common + " --data " + (work / "d2").string() +
+                       " --capture " + (work / "window").string() + " --window");
+    ASSERT_EQ(0, windowed.exitCode) << windowed.output;
+    const engine::Bytes frame = ReadFile(work / "headless" / "frame_000003.png");
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame, ReadFile(work / "window" / "frame_000003.png"));
 }
 
 TEST(OrvRun, AnUnusablePackageIsReportedAndEndsTheRun) {
