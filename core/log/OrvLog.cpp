@@ -183,7 +183,21 @@ void OrvLog::LogErrorWithStack(std::string_view tag, std::string_view err, int s
     std::string method;
     std::size_t first = 0;
     if (!frames.empty()) {
-        first = static_cast<std::size_t>(std::clamp<long long>(stack, 0, frames.size() - 1));
+        // The facade's own frames are recognised by name, not counted: a
+        // wrapper the compiler inlined has no frame of its own where the build
+        // has no debug information to restore it, so a fixed count would name
+        // the wrapper's caller's caller there (and sanitized builds differ
+        // again). With stack 2, the first frame outside the facade.
+        long long index = stack;
+        if (stack >= 2) {
+            std::size_t facade = 0;
+            while (facade < frames.size() &&
+                   frames[facade].method.find("orv::OrvLog::") != std::string::npos) {
+                ++facade;
+            }
+            index = static_cast<long long>(facade) + (stack - 2);
+        }
+        first = static_cast<std::size_t>(std::clamp<long long>(index, 0, frames.size() - 1));
         file = frames[first].file;
         line = frames[first].line;
         method = frames[first].method;

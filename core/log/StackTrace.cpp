@@ -161,13 +161,26 @@ Resolver& TheResolver() {
 }  // namespace
 
 [[gnu::noinline]] std::vector<StackFrame> StackTrace::Capture(std::size_t maxFrames) {
-    std::vector<void*> addresses(maxFrames + 1);
+    // Room for the frames above our caller: this function, and under the
+    // sanitizers their interceptor of backtrace.
+    constexpr std::size_t kOwnFrames = 4;
+    std::vector<void*> addresses(maxFrames + kOwnFrames);
     const int count = backtrace(addresses.data(), static_cast<int>(addresses.size()));
+    // The caller's frame is found by its return address, not by a count of
+    // the entries above it, which depends on the build.
+    void* const caller = __builtin_return_address(0);
+    int start = 1;
+    for (int i = 0; i < count && i < static_cast<int>(kOwnFrames); ++i) {
+        if (addresses[i] == caller) {
+            start = i;
+            break;
+        }
+    }
     std::vector<StackFrame> frames;
     std::lock_guard lock(gResolverMutex);
-    // Entry 0 is this function. Return addresses point after the call, so one
-    // byte back is inside the calling line.
-    for (int i = 1; i < count && frames.size() < maxFrames; ++i) {
+    // Return addresses point after the call, so one byte back is inside the
+    // calling line.
+    for (int i = start; i < count && frames.size() < maxFrames; ++i) {
         const auto address = reinterpret_cast<std::uintptr_t>(addresses[i]) - 1;
         const auto& resolved = TheResolver().Resolve(address);
         frames.insert(frames.end(), resolved.begin(), resolved.end());

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/log/LogTime.h"
+#include "core/log/StackTrace.h"
 #include "tests/core/LogFixture.h"
 
 namespace orv::test {
@@ -96,9 +97,12 @@ TEST_F(LogFileTest, EngineErrorsWithoutATraceGetTheirCallersTrace) {
     OrvLog::SetIsLogFile(true);
     engine::Console::LogError("engine broke");
     const std::string file = ReadFile(OrvLog::LogFullPath());
+    // Without debug information (a Release build) frames have no file.
+    const std::string where =
+        StackTrace::Capture(1).at(0).file.empty() ? "" : "LogFileTest.cpp:[0-9]+\\)";
     EXPECT_THAT(file, MatchesRegex("\\[[0-9:.]{13}\\] -- engine broke\n"
-                                   "[^\n]*EngineErrorsWithoutATraceGetTheirCallersTrace[^\n]*"
-                                   "LogFileTest.cpp:[0-9]+\\)\n(.*\n)*\n"));
+                                   "[^\n]*EngineErrorsWithoutATraceGetTheirCallersTrace[^\n]*" +
+                                   where + "\n(.*\n)*\n"));
 }
 
 TEST_F(LogFileTest, LinesFromManyThreadsArriveWhole) {
