@@ -67,6 +67,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindShaderCache(registry);
     BindSpriteAtlas(registry);
     BindMulSpriteAtlas(registry);
+    BindLineRendererExt(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -53,6 +53,7 @@ void BindCacheNoClear(bind::Registry& registry);
 void BindShaderCache(bind::Registry& registry);
 void BindSpriteAtlas(bind::Registry& registry);
 void BindMulSpriteAtlas(bind::Registry& registry);
+void BindLineRendererExt(bind::Registry& registry);
 void BindTexture(bind::Registry& registry);
 void BindShader(bind::Registry& registry);
 void BindMaterial(bind::Registry& registry);

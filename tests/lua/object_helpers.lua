@@ -31,6 +31,11 @@ t.case("scene object, transform and component helpers", function()
   ComponentExt.SetActive(holder, false)
   t.ok(not deep.activeSelf)
   t.raises(function() SceneObjectExt.AttachComponent(deep, "NoSuchType") end, "unknown type")
+
+  local line = SceneObject.New("line"):AddComponent(LineRenderer)
+  line.positionCount = 2
+  LineRendererExt.SetPosition(line, 1, 4, 5, 6)
+  t.eq(line:GetPosition(1).y, 5)
 end)
 
 t.case("integer conversions give the default instead of failing", function()

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/LineRenderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "util/ComponentExt.h"
+#include "util/LineRendererExt.h"
 #include "util/SceneObjectExt.h"
 #include "util/TransformExt.h"
 
@@ -155,6 +157,22 @@ TEST(ObjectExt, SetsPlacementByCoordinates) {
     SceneObjectExt::SetParent(object, parent);
     SceneObjectExt::SetRotation(object, Quaternion::identity);
     ExpectNear(Vector3::forward, object->GetTransform()->Forward());
+}
+
+}  // namespace orv::test
+
+namespace orv::test {
+
+TEST(LineRendererExt, SetsOnePointAndIgnoresOthers) {
+    engine::Player player;
+    auto* line = engine::SceneObject::Create("line")->AddComponent<engine::LineRenderer>();
+    line->SetPositionCount(2);
+    LineRendererExt::SetPosition(line, 1, 1, 2, 3);
+    LineRendererExt::SetPosition(line, 2, 9, 9, 9);
+    LineRendererExt::SetPosition(nullptr, 0, 9, 9, 9);
+    EXPECT_EQ(2, line->positionCount());
+    EXPECT_EQ(engine::Vector3(1, 2, 3), line->GetPosition(1));
+    EXPECT_EQ(engine::Vector3::zero, line->GetPosition(0));
 }
 
 }  // namespace orv::test
