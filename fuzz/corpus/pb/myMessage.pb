@@ -1,0 +1,5 @@
+
+8
+g.proto"%
+	MyMessage
+intList (RintListbproto3
