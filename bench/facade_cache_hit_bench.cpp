@@ -1,7 +1,8 @@
 // LoadAssetAsync for an asset that is loaded already, the path scripts take
-// most: calls per second with 100, 1,000 and 10,000 loaded assets, which must
-// not fall as the count grows. Beside it, the floor: the same cache-pool
-// lookup, retain, callback and release done directly on the loader pool.
+// most: calls per second with 100, 1,000 and 10,000 loaded assets, the paths
+// rotating through all of them (not one hot path), which must not fall as the
+// count grows. Beside it, the floor: the same cache-pool lookup, retain,
+// callback and release done directly on the loader pool, on the same paths.
 
 #include <benchmark/benchmark.h>
 
@@ -68,12 +69,24 @@ struct Game : BenchGame {
     // At least `count` assets loaded, each holding one reference.
     bool LoadUpTo(int count) {
         for (; loaded < count; ++loaded) {
-            if (!ResManager::LoadAsset<engine::TextAsset>(AssetPath(loaded))) {
+            paths.push_back(AssetPath(loaded));
+            if (!ResManager::LoadAsset<engine::TextAsset>(paths.back())) {
                 return false;
             }
         }
         return true;
     }
+
+    // The paths of the first `count` loaded assets in turn.
+    const std::string& Next(int count) {
+        if (++turn >= count) {
+            turn = 0;
+        }
+        return paths[static_cast<std::size_t>(turn)];
+    }
+
+    std::vector<std::string> paths;
+    int turn = 0;
 };
 
 Game& TheGame() {
@@ -87,7 +100,7 @@ void LoadAssetAsyncCacheHit(benchmark::State& state) {
         state.SkipWithError("an asset failed to load");
         return;
     }
-    const std::string path = AssetPath(static_cast<int>(state.range(0)) / 2);
+    const int count = static_cast<int>(state.range(0));
     long calls = 0;
     LoadDelegate callback = [&calls](bool, engine::Object* obj,
                                      const std::shared_ptr<AbstractLoader>& loader) {
@@ -96,7 +109,7 @@ void LoadAssetAsyncCacheHit(benchmark::State& state) {
         loader->Release();
     };
     for (auto _ : state) {
-        ResManager::LoadAssetAsync<engine::TextAsset>(path, callback);
+        ResManager::LoadAssetAsync<engine::TextAsset>(game.Next(count), callback);
     }
     if (calls != state.iterations()) {
         state.SkipWithError("a callback did not run at once");
@@ -113,7 +126,7 @@ void PoolLookupFloor(benchmark::State& state) {
         state.SkipWithError("an asset failed to load");
         return;
     }
-    const std::string path = AssetPath(static_cast<int>(state.range(0)) / 2);
+    const int count = static_cast<int>(state.range(0));
     const engine::Type& type = engine::TextAsset::StaticType();
     LoadDelegate callback = [](bool, engine::Object* obj,
                                const std::shared_ptr<AbstractLoader>& loader) {
@@ -122,7 +135,7 @@ void PoolLookupFloor(benchmark::State& state) {
     };
     for (auto _ : state) {
         std::shared_ptr<AbstractLoader> loader =
-            AbstractLoader::GetCacheLoader<AssetLoader>(path, type);
+            AbstractLoader::GetCacheLoader<AssetLoader>(game.Next(count), type);
         loader->Retain();
         callback(true, loader->ResultObject(), loader);
     }

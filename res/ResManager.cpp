@@ -16,6 +16,15 @@ namespace {
 template <class LoaderT, class Result, class Callback>
 void LoadWithCallback(const std::string& path, const engine::Type& type, orv::LoaderMode mode,
                       Callback callback) {
+    // Loaded already (the common case): the caller gets its reference and
+    // its answer at once, without a loader start or a callback record.
+    if (std::shared_ptr<AbstractLoader> cached =
+            AbstractLoader::TakeCacheLoader<LoaderT>(path, type)) {
+        if (callback) {
+            callback(!cached->IsError(), engine::Cast<Result>(cached->ResultObject()), cached);
+        }
+        return;
+    }
     auto loader = LoaderT::Loader(path, type, mode);
     if (!loader) {
         if (callback) {

@@ -56,6 +56,16 @@ public:
                                                    const std::string& url, const engine::Type& type,
                                                    orv::LoaderMode loaderMode);
 
+    // The finished loader of class T for (url, type), retained once and taken
+    // off the parked lists as AutoNew hands it out; null (nothing retained)
+    // when there is none. The cache-hit path, without a loader start.
+    template <class T>
+    static std::shared_ptr<T> TakeCacheLoader(const std::string& url, const engine::Type& type) {
+        return std::static_pointer_cast<T>(TakeCacheLoader(T::StaticType(), url, type));
+    }
+    static std::shared_ptr<AbstractLoader> TakeCacheLoader(const engine::Type& loaderClass,
+                                                           const std::string& url,
+                                                           const engine::Type& type);
     // The finished loader of class T for (url, type), not retained; null when
     // there is none or url is empty.
     template <class T>

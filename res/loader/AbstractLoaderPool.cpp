@@ -53,6 +53,17 @@ std::shared_ptr<AbstractLoader> AbstractLoader::AutoNewOf(const engine::Type& lo
     return loader;
 }
 
+std::shared_ptr<AbstractLoader> AbstractLoader::TakeCacheLoader(const engine::Type& loaderClass,
+                                                                const std::string& url,
+                                                                const engine::Type& type) {
+    std::shared_ptr<AbstractLoader> loader = GetTmpLoader(loaderClass, url, orv::Pool::Cache, type);
+    if (loader) {
+        loader->Retain();
+        loader->Revive();
+    }
+    return loader;
+}
+
 std::shared_ptr<AbstractLoader> AbstractLoader::GetTmpLoader(const engine::Type& loaderClass,
                                                              const std::string& url, orv::Pool pool,
                                                              const engine::Type& type) {
