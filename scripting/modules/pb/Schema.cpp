@@ -213,6 +213,9 @@ struct FileLoader {
         if (!extendee.empty()) {
             target = &schema.Get(FullName(extendee));
             field->oneof = -1;
+            if (schema.qualifiedExtensions && !scope.empty()) {
+                field->name = scope.substr(1) + "." + field->name;
+            }
         }
         if (target == nullptr) {
             return true;  // an extension without an extendee: nothing to extend

@@ -98,6 +98,10 @@ struct Type {
 
 class Schema {
 public:
+    // Names extension fields "<scope>.<name>" ("tutorial.Ext.test"), as pbc
+    // does; pb uses the plain name.
+    bool qualifiedExtensions = false;
+
     // Loads a serialized FileDescriptorSet. On failure returns false, with
     // *pos the 1-based offset reached; what was read before stays loaded.
     bool Load(std::string_view set, std::size_t* pos);

@@ -50,6 +50,7 @@ bool ReadFileEntry(std::string_view bytes, FileEntry& entry) {
 }  // namespace
 
 Env::Env() {
+    schema.qualifiedExtensions = true;
     static const std::string descriptor = DescriptorFile();
     Register(descriptor);
 }

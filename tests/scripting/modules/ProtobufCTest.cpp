@@ -24,7 +24,9 @@ message Person {
   repeated PhoneNumber phone = 4;
   repeated int32 test = 5 [packed=true];
   optional Profile profile = 6;
+  extensions 100 to 199;
 }
+message Ext { extend Person { optional int32 test = 100; } }
 message Wide {
   optional fixed64 f64 = 1; optional fixed32 f32 = 2; optional sint64 s64 = 3;
   optional uint64 u64 = 4; optional double d = 5; optional bool b = 6; repeated sint32 z = 7;
@@ -110,6 +112,9 @@ TEST_F(ProtobufCTest, EncodesAsPbcDoes) {
             tostring(c._env_type(pbc.P, "google.protobuf.FileDescriptorSet")) .. "," ..
             c._env_enum_id(pbc.P, "tutorial.Person.PhoneType", "WORK")
         ok, err = pcall(pbc.encode, "tutorial.Person.PhoneNumber", {type = "FAX"})
+        -- Extensions go by "<scope>.<name>".
+        local ext = pbc.decode("tutorial.Person", pbc.encode("tutorial.Person", {["tutorial.Ext.test"] = 9}))
+        extension = c._env_type(pbc.P, "tutorial.Person", "tutorial.Ext.test") .. "," .. ext["tutorial.Ext.test"]
     )lua");
     EXPECT_EQ(lua.Eval("loaded"), "true");
     EXPECT_EQ(lua.Eval("phone"), "0A 08 38 37 36 35 34 33 32 31");
@@ -130,6 +135,7 @@ TEST_F(ProtobufCTest, EncodesAsPbcDoes) {
     EXPECT_NE(text.find("number: \"87654321\"\n  type: WORK"), std::string::npos) << text;
     EXPECT_EQ(lua.Eval("codes"), "134 tutorial.Person.PhoneNumber,129,78,0,true,2");
     EXPECT_NE(lua.Eval("err").find("Write string error : FAX"), std::string::npos);
+    EXPECT_EQ(lua.Eval("extension"), "1,9");
 }
 
 TEST_F(ProtobufCTest, DecodedShape) {
