@@ -1,7 +1,9 @@
 // The "lsqlite3" module table: opening databases, constants, and the
 // module-wide functions.
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "scripting/modules/lsqlite3/Connection.h"
 #include "scripting/modules/lsqlite3/DataVfs.h"
@@ -12,6 +14,41 @@ namespace orv::lsqlite3 {
 namespace {
 
 constexpr const char* kVersion = "0.9.5";
+
+// The handles this module opened, with the Lua state and connection of
+// each: open_ptr takes back only one of them (any other pointer would be
+// read as a connection) and shares its connection rather than closing the
+// handle twice.
+struct OpenHandles {
+    struct Entry {
+        const void* state;
+        std::weak_ptr<Connection> conn;
+    };
+    std::mutex mutex;
+    std::unordered_map<sqlite3*, Entry> entries;
+
+    static OpenHandles& Get() {
+        static OpenHandles handles;
+        return handles;
+    }
+    void Add(lua_State* L, sqlite3* db, const std::shared_ptr<Connection>& conn) {
+        std::lock_guard lock(mutex);
+        std::erase_if(entries, [](const auto& e) {
+            auto live = e.second.conn.lock();
+            return !live || live->db != e.first;
+        });
+        entries[db] = Entry{lua_topointer(L, LUA_REGISTRYINDEX), conn};
+    }
+    std::shared_ptr<Connection> Find(lua_State* L, sqlite3* db) {
+        std::lock_guard lock(mutex);
+        auto it = entries.find(db);
+        if (it == entries.end() || it->second.state != lua_topointer(L, LUA_REGISTRYINDEX)) {
+            return nullptr;
+        }
+        auto conn = it->second.conn.lock();
+        return conn && conn->db == db ? conn : nullptr;
+    }
+};
 
 std::shared_ptr<Connection>& PushDb(lua_State* L) {
     auto* box = new (lua_newuserdata(L, sizeof(DbBox))) DbBox{};
@@ -47,6 +84,7 @@ int OpenNamed(lua_State* L, const std::string& name, int flags) {
         conn->Close();
         return OpenFailure(L, rc, message.c_str());
     }
+    OpenHandles::Get().Add(L, conn->db, conn);
     return 1;
 }
 
@@ -62,12 +100,15 @@ int OpenMemory(lua_State* L) {
 
 int OpenPtr(lua_State* L) {
     auto* db = static_cast<sqlite3*>(lua_touserdata(L, 1));
-    if (!lua_islightuserdata(L, 1) || db == nullptr ||
-        sqlite3_exec(db, "", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::shared_ptr<Connection> conn =
+        lua_islightuserdata(L, 1) ? OpenHandles::Get().Find(L, db) : nullptr;
+    if (!conn) {
         return luaL_argerror(L, 1, "not a valid SQLite3 pointer");
     }
-    // The new object shares the handle; whichever closes first closes it.
-    PushDb(L)->db = db;
+    // The new object shares the connection; whichever closes first closes it.
+    new (lua_newuserdata(L, sizeof(DbBox))) DbBox{conn};
+    luaL_getmetatable(L, kDbMeta);
+    lua_setmetatable(L, -2);
     return 1;
 }
 

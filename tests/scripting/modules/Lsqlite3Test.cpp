@@ -199,6 +199,15 @@ TEST_F(Lsqlite3Test, ModuleSurface) {
         backup = bu:step(-1) .. "," .. bu:finish()
         for x in b:urows("SELECT x FROM t") do copied = x end
         same = sqlite3.backup_init(a, "main", a, "main") == nil
+        -- open_ptr shares a connection this module opened; closing either closes both.
+        local twin = sqlite3.open_ptr(a:get_ptr())
+        for x in twin:urows("SELECT x FROM t") do shared = x end
+        twin:close()
+        shared = shared .. tostring(a:isopen())
+        -- A pointer to a closed connection (or to anything else) is refused.
+        local stale = b:get_ptr()
+        b:close()
+        foreign = select(2, pcall(sqlite3.open_ptr, stale))
     )lua");
     EXPECT_EQ(lua.Eval("surface"), "true,true,false,100,4,true");
     EXPECT_NE(lua.Eval("err").find("attempt to change readonly table"), std::string::npos);
@@ -206,6 +215,8 @@ TEST_F(Lsqlite3Test, ModuleSurface) {
     EXPECT_EQ(lua.Eval("backup"), "101,0");
     EXPECT_EQ(lua.Eval("copied"), "5");
     EXPECT_EQ(lua.Eval("same"), "true");
+    EXPECT_EQ(lua.Eval("shared"), "5false");
+    EXPECT_NE(lua.Eval("foreign").find("not a valid SQLite3 pointer"), std::string::npos);
 }
 
 }  // namespace
