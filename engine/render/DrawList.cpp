@@ -90,14 +90,17 @@ void AppendWorld(const DrawItem& item, std::vector<DrawVertex>& vertices,
     const bool tinted = !Opaque(item.tint);
     if (item.geometry) {
         const auto count = static_cast<std::uint32_t>(item.geometry->vertices.size());
-        for (DrawVertex v : item.geometry->vertices) {
+        vertices.resize(base + count);
+        DrawVertex* out = vertices.data() + base;
+        for (const DrawVertex& v : item.geometry->vertices) {
+            *out = v;
             if (!identity) {
-                v.position = m.MultiplyPoint3x4(v.position);
+                out->position = m.MultiplyPoint3x4(v.position);
             }
             if (tinted) {
-                v.color = Tinted(v.color, item.tint);
+                out->color = Tinted(v.color, item.tint);
             }
-            vertices.push_back(v);
+            ++out;
         }
         for (std::uint32_t index : item.geometry->indices) {
             if (index < count) {
@@ -190,11 +193,11 @@ void DrawList::Add(DrawItem item) {
     if (item.renderQueue < 0) {
         item.renderQueue = item.material->RenderQueue();
     }
-    _items.push_back(item);
+    _items.push_back(std::move(item));
 }
 
 void DrawList::Sort() {
-    std::stable_sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
+    auto before = [](const DrawItem& a, const DrawItem& b) {
         if (a.renderQueue != b.renderQueue) {
             return a.renderQueue < b.renderQueue;
         }
@@ -202,7 +205,11 @@ void DrawList::Sort() {
             return a.sortingOrder < b.sortingOrder;
         }
         return Transparent(a) ? a.distance > b.distance : a.distance < b.distance;
-    });
+    };
+    // Flat 2D scenes often arrive in order already.
+    if (!std::is_sorted(_items.begin(), _items.end(), before)) {
+        std::stable_sort(_items.begin(), _items.end(), before);
+    }
     _batches.clear();
     for (std::size_t i = 0; i < _items.size(); ++i) {
         if (!_batches.empty() && SameInputs(_items[_batches.back().first], _items[i])) {
@@ -218,6 +225,17 @@ void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
         const DrawItem& first = _items[batch.first];
         _vertices.clear();
         _indices.clear();
+        std::size_t vertexCount = 0;
+        std::size_t indexCount = 0;
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const DrawItem& item = _items[i];
+            vertexCount +=
+                item.geometry ? item.geometry->vertices.size() : item.mesh->vertices.size();
+            indexCount +=
+                item.geometry ? item.geometry->indices.size() : item.mesh->triangles.size();
+        }
+        _vertices.reserve(vertexCount);
+        _indices.reserve(indexCount);
         for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
             AppendWorld(_items[i], _vertices, _indices);
         }

@@ -61,13 +61,13 @@ const Material* LineRenderer::DefaultDrawMaterial() const {
     return material.get();
 }
 
-void LineRenderer::AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) {
+void LineRenderer::AddDraws(const View& view, const Bounds& worldBounds,
+                            const Matrix4x4& localToWorld, DrawList& list) {
     std::vector<Vector3> points = _positions;
     if (loop && points.size() > 2) {
         points.push_back(points.front());
     }
-    const Matrix4x4 toWorld =
-        useWorldSpace ? Matrix4x4::identity : GetTransform()->LocalToWorldMatrix();
+    const Matrix4x4 toWorld = useWorldSpace ? Matrix4x4::identity : localToWorld;
     for (Vector3& p : points) {
         p = toWorld.MultiplyPoint3x4(p);
     }

@@ -34,7 +34,8 @@ public:
     // Joins the last point back to the first.
     bool loop = false;
 
-    void AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) override;
+    void AddDraws(const View& view, const Bounds& worldBounds, const Matrix4x4& localToWorld,
+                  DrawList& list) override;
 
 protected:
     std::optional<Bounds> LocalBounds() const override;

@@ -30,10 +30,11 @@ const Material* MeshRenderer::DefaultDrawMaterial() const {
     return &FallbackMaterial();
 }
 
-void MeshRenderer::AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) {
+void MeshRenderer::AddDraws(const View& view, const Bounds& worldBounds,
+                            const Matrix4x4& localToWorld, DrawList& list) {
     DrawItem item;
     item.mesh = DrawnMesh();
-    item.localToWorld = GetTransform()->LocalToWorldMatrix();
+    item.localToWorld = localToWorld;
     AddForEachMaterial(view, worldBounds, item, list);
 }
 

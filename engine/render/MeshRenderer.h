@@ -10,7 +10,8 @@ class Mesh;
 class MeshRenderer final : public Renderer {
     ORV_TYPE(MeshRenderer, Renderer)
 public:
-    void AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) override;
+    void AddDraws(const View& view, const Bounds& worldBounds, const Matrix4x4& localToWorld,
+                  DrawList& list) override;
 
 protected:
     std::optional<Bounds> LocalBounds() const override;

@@ -1,5 +1,8 @@
 #include "engine/render/RenderPhase.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -51,9 +54,19 @@ void DrawInto(Camera& camera, DeviceTarget& target, const Rect& pixels) {
             view.clearDepth = false;
             break;
     }
-    DrawList list;
+    // Lists are reused from frame to frame (their storage is the costly
+    // part); one per nesting level, as a post-image hook may render another
+    // camera inside this one.
+    static std::vector<std::unique_ptr<DrawList>> lists;
+    static std::size_t depth = 0;
+    if (lists.size() <= depth) {
+        lists.push_back(std::make_unique<DrawList>());
+    }
+    DrawList& list = *lists[depth];
+    ++depth;
     CollectView(view, list);
     DrawView(view, list);
+    --depth;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/render/RenderView.h"
 
+#include <cmath>
+
 #include "engine/render/DrawRequest.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -19,26 +21,20 @@ float Distance(const View& view, const Vector3& point) {
 }  // namespace
 
 bool OutsideFrustum(const Matrix4x4& m, const Bounds& bounds) {
-    const Vector3 lo = bounds.min();
-    const Vector3 hi = bounds.max();
-    // Clip-space tests: a box is out when all corners fail the same plane.
-    int outside[6] = {};
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector4 p = m * Vector4(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
-                                      corner & 4 ? hi.z : lo.z, 1.0f);
-        outside[0] += p.x < -p.w;
-        outside[1] += p.x > p.w;
-        outside[2] += p.y < -p.w;
-        outside[3] += p.y > p.w;
-        outside[4] += p.z < -p.w;
-        outside[5] += p.z > p.w;
-    }
-    for (int count : outside) {
-        if (count == 8) {
-            return true;
-        }
-    }
-    return false;
+    // Clip coordinates are linear in the corner, so the extreme corner for
+    // each plane is the centre plus or minus each axis's reach.
+    const Vector4 c = m * Vector4(bounds.center, 1.0f);
+    const Vector4 ex = m.GetColumn(0) * bounds.extents.x;
+    const Vector4 ey = m.GetColumn(1) * bounds.extents.y;
+    const Vector4 ez = m.GetColumn(2) * bounds.extents.z;
+    // Outside when even the corner that is furthest in has a * p < 0
+    // for the plane's row combination a (x + w >= 0, w - x >= 0, ...).
+    auto out = [&](float sx, float sy, float sz, float sw) {
+        auto dot = [&](const Vector4& v) { return sx * v.x + sy * v.y + sz * v.z + sw * v.w; };
+        return dot(c) + std::fabs(dot(ex)) + std::fabs(dot(ey)) + std::fabs(dot(ez)) < 0.0f;
+    };
+    return out(1, 0, 0, 1) || out(-1, 0, 0, 1) || out(0, 1, 0, 1) || out(0, -1, 0, 1) ||
+           out(0, 0, 1, 1) || out(0, 0, -1, 1);
 }
 
 void CollectView(const View& view, DrawList& list) {

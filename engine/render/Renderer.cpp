@@ -142,13 +142,15 @@ void Renderer::OnDisable() {
     _visible = false;
 }
 
-void Renderer::AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) {
+void Renderer::AddDraws(const View& view, const Bounds& worldBounds, const Matrix4x4& localToWorld,
+                        DrawList& list) {
     (void)view;
     (void)worldBounds;
+    (void)localToWorld;
     (void)list;
 }
 
-void Renderer::AddForEachMaterial(const View& view, const Bounds& worldBounds, DrawItem item,
+void Renderer::AddForEachMaterial(const View& view, const Bounds& worldBounds, DrawItem& item,
                                   DrawList& list) {
     item.sortingOrder = sortingOrder;
     item.properties = _block.get();
@@ -181,12 +183,13 @@ void CollectRenderers(const View& view, const Matrix4x4& culling, DrawList& list
         if (!local) {
             continue;
         }
-        const Bounds world = Transformed(renderer->GetTransform()->LocalToWorldMatrix(), *local);
+        const Matrix4x4 localToWorld = renderer->GetTransform()->LocalToWorldMatrix();
+        const Bounds world = Transformed(localToWorld, *local);
         if (OutsideFrustum(culling, world)) {
             continue;
         }
         renderer->_visible = true;
-        renderer->AddDraws(view, world, list);
+        renderer->AddDraws(view, world, localToWorld, list);
     }
 }
 

@@ -82,15 +82,16 @@ public:
     static const std::vector<Renderer*>& Active();
 
     // Adds its draws for the view to the list; `worldBounds` passed the
-    // culling test.
-    virtual void AddDraws(const View& view, const Bounds& worldBounds, DrawList& list);
+    // culling test; `localToWorld` is its transform's.
+    virtual void AddDraws(const View& view, const Bounds& worldBounds,
+                          const Matrix4x4& localToWorld, DrawList& list);
 
 protected:
     // The box in the object's local space; empty for nothing to draw.
     virtual std::optional<Bounds> LocalBounds() const { return std::nullopt; }
     // Adds `item` once per material with the renderer's order, block and
     // distance; the caller sets its geometry and localToWorld.
-    void AddForEachMaterial(const View& view, const Bounds& worldBounds, DrawItem item,
+    void AddForEachMaterial(const View& view, const Bounds& worldBounds, DrawItem& item,
                             DrawList& list);
     // The material drawn when none is set.
     virtual const Material* DefaultDrawMaterial() const { return nullptr; }

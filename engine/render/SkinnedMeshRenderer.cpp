@@ -35,10 +35,11 @@ const Material* SkinnedMeshRenderer::DefaultDrawMaterial() const {
     return &FallbackMaterial();
 }
 
-void SkinnedMeshRenderer::AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) {
+void SkinnedMeshRenderer::AddDraws(const View& view, const Bounds& worldBounds,
+                                   const Matrix4x4& localToWorld, DrawList& list) {
     DrawItem item;
     item.mesh = _mesh.Get();
-    item.localToWorld = GetTransform()->LocalToWorldMatrix();
+    item.localToWorld = localToWorld;
     AddForEachMaterial(view, worldBounds, item, list);
 }
 

@@ -27,7 +27,8 @@ public:
     // normals, uvs, colours, triangles, bounds).
     void BakeMesh(Mesh& mesh) const;
 
-    void AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) override;
+    void AddDraws(const View& view, const Bounds& worldBounds, const Matrix4x4& localToWorld,
+                  DrawList& list) override;
 
 protected:
     std::optional<Bounds> LocalBounds() const override;

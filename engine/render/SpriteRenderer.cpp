@@ -24,12 +24,14 @@ const Material* SpriteRenderer::DefaultDrawMaterial() const {
 }
 
 const DrawGeometry& SpriteRenderer::Quad(const Sprite& sprite) {
-    const Vector4 uv = sprite.uvRect();
-    const Bounds box = sprite.bounds();
-    if (_builtFor == &sprite && _builtUv == uv && _builtBounds == box && _builtFlipX == flipX &&
+    // A sprite's rect only changes when its texture first resolves.
+    const Texture2D* texture = sprite.texture();
+    if (_builtFor == sprite.GetInstanceID() && _builtTexture == texture && _builtFlipX == flipX &&
         _builtFlipY == flipY) {
         return _quad;
     }
+    const Vector4 uv = sprite.uvRect();
+    const Bounds box = sprite.bounds();
     const Vector3 lo = box.min();
     const Vector3 hi = box.max();
     float u0 = uv.x, u1 = uv.z, v0 = uv.y, v1 = uv.w;
@@ -44,15 +46,15 @@ const DrawGeometry& SpriteRenderer::Quad(const Sprite& sprite) {
                       {{hi.x, hi.y, 0}, {u1, v1}},
                       {{lo.x, hi.y, 0}, {u0, v1}}};
     _quad.indices = {0, 1, 2, 0, 2, 3};
-    _builtFor = &sprite;
-    _builtUv = uv;
-    _builtBounds = box;
+    _builtFor = sprite.GetInstanceID();
+    _builtTexture = texture;
     _builtFlipX = flipX;
     _builtFlipY = flipY;
     return _quad;
 }
 
-void SpriteRenderer::AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) {
+void SpriteRenderer::AddDraws(const View& view, const Bounds& worldBounds,
+                              const Matrix4x4& localToWorld, DrawList& list) {
     Sprite* sprite = _sprite.Get();
     if (!sprite) {
         return;
@@ -61,7 +63,7 @@ void SpriteRenderer::AddDraws(const View& view, const Bounds& worldBounds, DrawL
     item.geometry = &Quad(*sprite);
     item.texture = sprite->texture();
     item.tint = Color32(color);
-    item.localToWorld = GetTransform()->LocalToWorldMatrix();
+    item.localToWorld = localToWorld;
     AddForEachMaterial(view, worldBounds, item, list);
 }
 

@@ -21,7 +21,8 @@ public:
     bool flipX = false;
     bool flipY = false;
 
-    void AddDraws(const View& view, const Bounds& worldBounds, DrawList& list) override;
+    void AddDraws(const View& view, const Bounds& worldBounds, const Matrix4x4& localToWorld,
+                  DrawList& list) override;
 
 protected:
     std::optional<Bounds> LocalBounds() const override;
@@ -33,9 +34,8 @@ private:
     Ref<Sprite> _sprite;
     DrawGeometry _quad;
     // What the quad was built from.
-    const Sprite* _builtFor = nullptr;
-    Vector4 _builtUv;
-    Bounds _builtBounds;
+    long long _builtFor = 0;
+    const Texture2D* _builtTexture = nullptr;
     bool _builtFlipX = false;
     bool _builtFlipY = false;
 };

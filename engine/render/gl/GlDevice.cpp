@@ -268,14 +268,19 @@ public:
             _boundFramebuffer = gl.Framebuffer();
         }
         _viewport = viewport;
+        _passSize = {0, 0, gl.Width(), gl.Height()};
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         ++_stats.passes;
     }
 
     void Clear(const Color* color, bool depth) override {
-        // Only the viewport is cleared, as a camera with a partial rect expects.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(_viewport.x, _viewport.y, _viewport.width, _viewport.height);
+        // Only the viewport is cleared, as a camera with a partial rect
+        // expects; a whole target clears without the scissor (the fast path).
+        const bool partial = _viewport != _passSize;
+        if (partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(_viewport.x, _viewport.y, _viewport.width, _viewport.height);
+        }
         GLbitfield mask = 0;
         if (color) {
             glClearColor(color->r, color->g, color->b, color->a);
@@ -290,7 +295,9 @@ public:
         if (mask) {
             glClear(mask);
         }
-        glDisable(GL_SCISSOR_TEST);
+        if (partial) {
+            glDisable(GL_SCISSOR_TEST);
+        }
     }
 
     void Draw(const DeviceDraw& draw) override {
@@ -395,9 +402,9 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             _boundFramebuffer = 0;
             _window->Swap();
-        } else {
-            glFlush();
         }
+        // Headless, the screen is a framebuffer object: reading it waits for
+        // the frame, so nothing has to be flushed here.
     }
 
 private:
@@ -432,6 +439,7 @@ private:
     std::unique_ptr<GlTexture> _white;
     std::unique_ptr<GlTarget> _screen;
     PixelRect _viewport;
+    PixelRect _passSize;
     const Program* _currentProgram = nullptr;
     GLuint _boundTexture = 0;
     GLuint _boundFramebuffer = 0;
