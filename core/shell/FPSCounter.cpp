@@ -8,7 +8,7 @@
 namespace orv {
 
 void FPSCounter::Update() {
-    toolkit::Label* label = FPSLabel.Get();
+    toolkit::UILabel* label = FPSLabel.Get();
     if (!label) {
         return;
     }

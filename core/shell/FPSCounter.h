@@ -3,14 +3,14 @@
 // coloured red below 20, yellow below 25 and green otherwise.
 
 #include "engine/scene/Behaviour.h"
-#include "toolkit/Label.h"
+#include "toolkit/UILabel.h"
 
 namespace orv {
 
 class FPSCounter : public engine::Behaviour {
     ORV_TYPE(FPSCounter, engine::Behaviour)
 public:
-    engine::Ref<toolkit::Label> FPSLabel;
+    engine::Ref<toolkit::UILabel> FPSLabel;
 
     float GetFps() const { return _fps; }
 

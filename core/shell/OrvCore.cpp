@@ -25,15 +25,15 @@ const char* kDeviceInfoBanner =
     "=============================== DEVICE INFO ===============================";
 
 // The lookup is retried on every read until the tagged object exists.
-toolkit::Root* FindTaggedRoot(engine::Ref<toolkit::Root>& cache, const char* tag) {
-    if (toolkit::Root* root = cache.Get()) {
+toolkit::UIRoot* FindTaggedRoot(engine::Ref<toolkit::UIRoot>& cache, const char* tag) {
+    if (toolkit::UIRoot* root = cache.Get()) {
         return root;
     }
     engine::SceneObject* object = engine::SceneObject::FindWithTag(tag);
     if (!object) {
         return nullptr;
     }
-    cache = object->GetComponent<toolkit::Root>();
+    cache = object->GetComponent<toolkit::UIRoot>();
     return cache.Get();
 }
 
@@ -58,16 +58,16 @@ void OrvCore::OnDestroy() {
     }
 }
 
-toolkit::Root* OrvCore::loadingUIRoot() {
+toolkit::UIRoot* OrvCore::loadingUIRoot() {
     const bool cached = static_cast<bool>(_loadingUIRoot);
-    toolkit::Root* root = FindTaggedRoot(_loadingUIRoot, "LUi");
+    toolkit::UIRoot* root = FindTaggedRoot(_loadingUIRoot, "LUi");
     if (root && !cached) {
         root->ignoreScalingOnResize = false;
     }
     return root;
 }
 
-toolkit::Root* OrvCore::loading3DUIRoot() {
+toolkit::UIRoot* OrvCore::loading3DUIRoot() {
     return FindTaggedRoot(_loading3DUIRoot, "LUi3D");
 }
 

@@ -9,7 +9,7 @@
 #include "core/GameLangHolder.h"
 #include "core/app/Managers.h"
 #include "engine/scene/Behaviour.h"
-#include "toolkit/Root.h"
+#include "toolkit/UIRoot.h"
 
 namespace orv {
 
@@ -37,9 +37,9 @@ public:
 
     // The UI root tagged "LUi", found on first use and cached; finding it
     // switches off its ignoring of screen resizes. Null until it exists.
-    toolkit::Root* loadingUIRoot();
+    toolkit::UIRoot* loadingUIRoot();
     // The same for "LUi3D", without changing any setting.
-    toolkit::Root* loading3DUIRoot();
+    toolkit::UIRoot* loading3DUIRoot();
 
     void Reset() override;
     void Run() override;
@@ -65,8 +65,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Ref<toolkit::Root> _loadingUIRoot;
-    engine::Ref<toolkit::Root> _loading3DUIRoot;
+    engine::Ref<toolkit::UIRoot> _loadingUIRoot;
+    engine::Ref<toolkit::UIRoot> _loading3DUIRoot;
 };
 
 }  // namespace orv

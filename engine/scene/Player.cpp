@@ -37,6 +37,8 @@ Player::Player()
         throw std::logic_error("Player: only one player may exist at a time");
     }
     gCurrent = this;
+    static long long lastSerial = 0;
+    _serial = ++lastSerial;
     // The core types are known by name from the start (templates, Lua).
     Behaviour::StaticType();
     Transform::StaticType();

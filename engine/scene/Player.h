@@ -75,6 +75,9 @@ public:
 
     // True while a frame runs.
     bool InFrame() const { return _inFrame; }
+    // Unique for the process: tells a new player from an earlier one at the
+    // same address (for subsystems that hook into each player once).
+    long long Serial() const { return _serial; }
     RoutineScheduler& Routines() { return *_routines; }
     // Destroyed objects whose owner let go during a frame stay in memory
     // until the frame ends, so that a callback still running on them is safe.
@@ -123,6 +126,7 @@ private:
     bool _paused = false;
     bool _quit = false;
     bool _inFrame = false;
+    long long _serial = 0;
 };
 
 }  // namespace orv::engine

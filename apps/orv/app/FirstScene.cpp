@@ -10,8 +10,9 @@
 #include "platform/OrvSDK.h"
 #include "res/ResModule.h"
 #include "scripting/LuaManager.h"
-#include "toolkit/Label.h"
-#include "toolkit/Root.h"
+#include "toolkit/ToolkitFields.h"
+#include "toolkit/UILabel.h"
+#include "toolkit/UIRoot.h"
 
 namespace orv {
 
@@ -28,12 +29,13 @@ SceneObject* CreateChild(SceneObject* parent, const char* name) {
 void CreateUIRoot(const char* name, const char* tag) {
     SceneObject* root = SceneObject::Create(name);
     root->SetTag(tag);
-    root->AddComponent<toolkit::Root>();
+    root->AddComponent<toolkit::UIRoot>();
 }
 
 }  // namespace
 
 void FirstScene::Build() {
+    toolkit::DeclareToolkitFields();
     SceneObject* app = SceneObject::Create("OrvApp");
     auto* orvApp = app->AddComponent<OrvApp>();
     app->AddComponent<OrvCore>();
@@ -45,7 +47,7 @@ void FirstScene::Build() {
 
     SceneObject* fps = CreateChild(app, "FPSCounter");
     auto* counter = fps->AddComponent<FPSCounter>();
-    counter->FPSLabel = fps->AddComponent<toolkit::Label>();
+    counter->FPSLabel = fps->AddComponent<toolkit::UILabel>();
     orvApp->FPSCounterRef = counter;
 
     CreateUIRoot("UIRoot", "LUi");

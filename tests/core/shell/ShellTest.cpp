@@ -14,7 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/GameFixture.h"
-#include "toolkit/Root.h"
+#include "toolkit/UIRoot.h"
 
 namespace orv {
 
@@ -197,7 +197,7 @@ TEST_F(ShellTest, TaggedRootIsFoundOnALaterRead) {
 
     auto* late = engine::SceneObject::Create("LateRoot");
     late->SetTag("LUi");
-    auto* root = late->AddComponent<toolkit::Root>();
+    auto* root = late->AddComponent<toolkit::UIRoot>();
     EXPECT_TRUE(root->ignoreScalingOnResize);
     EXPECT_EQ(root, OrvCore::Instance->loadingUIRoot());
     EXPECT_FALSE(root->ignoreScalingOnResize);
