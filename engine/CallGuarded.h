@@ -10,8 +10,10 @@
 
 namespace orv::engine {
 
+// Inlined: the per-frame lists call it once per receiver.
 template <class F>
-void CallGuarded(const Object& target, const char* callback, F&& call) {
+[[gnu::always_inline]] inline void CallGuarded(const Object& target, const char* callback,
+                                               F&& call) {
     try {
         call();
     } catch (const std::exception& e) {

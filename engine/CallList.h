@@ -55,10 +55,21 @@ public:
         // No reallocation while walking: additions wait, removals write nulls.
         T* const* items = _items.data();
         const std::size_t count = _items.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (T* item = items[i]) {
+        // Receivers live wherever they were allocated: fetching the ones a
+        // few places ahead hides the cache misses of calling them in turn.
+        const std::size_t ahead = count > kPrefetchAhead ? count - kPrefetchAhead : 0;
+        auto visit = [&call](T* item) {
+            if (item) {
                 call(item);
             }
+        };
+        std::size_t next = 0;
+        for (; next < ahead; ++next) {
+            __builtin_prefetch(items[next + kPrefetchAhead]);
+            visit(items[next]);
+        }
+        for (; next < count; ++next) {
+            visit(items[next]);
         }
         if (--_walking == 0 && !_addedKeys.empty()) {
             auto keys = std::move(_addedKeys);
@@ -98,6 +109,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kPrefetchAhead = 8;
+
     // The index of key, or the size when it is absent.
     std::size_t Locate(long long key) const {
         auto it = std::lower_bound(_keys.begin(), _keys.end(), key);
