@@ -61,7 +61,7 @@ FrameDecoder::Result FrameDecoder::Step(const Sink& sink) {
                 break;
             case NSMessageState::SequenceIDb:
                 _readMessage.SequenceIDb = ReadLittleEndian(_seqbBuffer);
-                _readMessage.Data.resize(_readMessage.Size);
+                _readMessage.Data = TakeBody(_readMessage.Size);
                 _messageState = NSMessageState::Data;
                 break;
             case NSMessageState::Data:
@@ -75,6 +75,19 @@ FrameDecoder::Result FrameDecoder::Step(const Sink& sink) {
         // waiting for more bytes.
     } while (CurrentBuffer().empty());
     return Result::Ok;
+}
+
+BodyPool::Body FrameDecoder::TakeBody(std::size_t size) {
+    if (Bodies && _stash.empty()) {
+        Bodies->TakeAll(_stash);
+    }
+    BodyPool::Body body;
+    if (!_stash.empty()) {
+        body = std::move(_stash.back());
+        _stash.pop_back();
+    }
+    body.resize(size);
+    return body;
 }
 
 FrameDecoder::Result FrameDecoder::Feed(const std::uint8_t* data, std::size_t size,

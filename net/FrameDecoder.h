@@ -1,11 +1,10 @@
 #pragma once
 // Cuts the server-to-client byte stream into frames. The state machine fills
 // one header field or the body at a time (NSMessageState), in four small
-// fixed header buffers reused for every frame and a body allocated once per
-// frame at its exact size. It is fed whatever the socket delivered, so a
-// burst of small frames costs one read. Frames larger than MaxFrameSize are
-// refused when their Size field completes, before anything is allocated.
-// One thread at a time.
+// fixed header buffers reused for every frame and a body of the frame's exact
+// size, taken from a pool of delivered bodies when one is set. It is fed whatever the socket
+// delivered, so a burst of small frames costs one read. Frames larger than MaxFrameSize are refused
+// when their Size field completes, before anything is allocated. One thread at a time.
 
 #include <array>
 #include <cstddef>
@@ -13,6 +12,7 @@
 #include <functional>
 #include <span>
 
+#include "net/BodyPool.h"
 #include "net/NSMessage.h"
 
 namespace orv {
@@ -46,12 +46,15 @@ public:
     std::uint32_t RefusedSize() const { return _readMessage.Size; }
 
     std::uint32_t MaxFrameSize = DefaultMaxFrameSize;
+    // Where bodies come from when set (it must outlive the decoder's use).
+    BodyPool* Bodies = nullptr;
 
 private:
     std::span<std::uint8_t> CurrentBuffer();
     // Completes the current field and moves to the next one, delivering the
     // frame after its body (at once for an empty body).
     Result Step(const Sink& sink);
+    BodyPool::Body TakeBody(std::size_t size);
 
     NSMessageState _messageState = NSMessageState::Size;
     std::int32_t _readBuffOffset = 0;
@@ -60,6 +63,8 @@ private:
     std::array<std::uint8_t, 2> _typeBuffer{};
     std::array<std::uint8_t, 4> _seqfBuffer{};
     std::array<std::uint8_t, 4> _seqbBuffer{};
+    // Bodies taken from the pool a batch at a time, used by this thread only.
+    std::vector<BodyPool::Body> _stash;
 };
 
 }  // namespace orv

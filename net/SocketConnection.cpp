@@ -158,12 +158,18 @@ void SocketConnection::OnDestroy() {
 
 void SocketConnection::ProcessEvents(float frameTime) {
     if (_state->deliveryPending.exchange(false)) {
-        std::lock_guard lock(_state->deliveryMutex);
-        while (!_state->queue.empty()) {
-            NSEvent event = std::move(_state->queue.front());
-            _state->queue.pop_front();
-            if (_state->isDisposed) {
-                continue;
+        // The batch is taken under the lock and delivered outside it: the
+        // process thread goes on queueing while the handlers run.
+        std::deque<NSEvent> batch;
+        {
+            std::lock_guard lock(_state->deliveryMutex);
+            batch.swap(_state->queue);
+        }
+        // Kept alive by a local: a handler may dispose of this connection.
+        auto state = _state;
+        for (NSEvent& event : batch) {
+            if (state->isDisposed) {
+                break;
             }
             try {
                 DeliverEvent(event);
@@ -173,6 +179,8 @@ void SocketConnection::ProcessEvents(float frameTime) {
                 OrvLog::Error("SocketConnection", "unknown exception in a handler");
             }
         }
+        state->bodies.GiveBack(batch,
+                               [](NSEvent& event) -> BodyPool::Body& { return event.Message; });
     }
     _state->currTime = frameTime;
 }

@@ -74,6 +74,7 @@ void SocketConnection::State::OnReadComplete(const std::shared_ptr<engine::Netwo
     lastReceiveTime = currTime.load();
 
     decoder.MaxFrameSize = maxMessageSize;
+    decoder.Bodies = &bodies;
     bool stepped = false;
     const FrameDecoder::Sink sink = [this](NSMessage&& message) {
         decoded.emplace_back(NSEventType::Message, message.Type, message.SequenceIDf,

@@ -75,8 +75,14 @@ void SocketConnection::State::RunProcessThread() {
         std::deque<NSEvent> events = msgQueue.TakeAll();
         if (!events.empty()) {
             std::lock_guard lock(deliveryMutex);
-            for (auto& event : events) {
-                queue.push_back(std::move(event));
+            // The main thread takes the whole queue each frame, so it is
+            // usually empty: the batch moves as one swap.
+            if (queue.empty()) {
+                queue.swap(events);
+            } else {
+                for (auto& event : events) {
+                    queue.push_back(std::move(event));
+                }
             }
             deliveryPending = true;
             continue;

@@ -57,6 +57,8 @@ struct SocketConnection::State : std::enable_shared_from_this<SocketConnection::
     // installs a new stream.
     std::mutex decoderMutex;
     FrameDecoder decoder;
+    // Delivered bodies, back to the decoder.
+    BodyPool bodies;
     // Messages decoded from one read, raised together.
     std::vector<NSEvent> decoded;
     std::vector<std::uint8_t> readBuffer;

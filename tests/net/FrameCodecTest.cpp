@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "net/FrameDecoder.h"
@@ -96,6 +97,39 @@ TEST(FrameDecoder, DecodesFramesInOneReadWithEveryFieldInPlace) {
     EXPECT_EQ(out.messages[2].Data, ByteArray(300, 0x5A));
     EXPECT_EQ(decoder.State(), NSMessageState::Size);
     EXPECT_EQ(decoder.ReadOffset(), 0);
+}
+
+TEST(FrameDecoder, BodiesGivenBackAreFilledAgainWithNothingOfTheirOldBytes) {
+    BodyPool pool;
+    FrameDecoder decoder;
+    decoder.Bodies = &pool;
+    Decoded first;
+    bool stepped = false;
+    ByteArray stream = ThreeFrames();
+    decoder.Feed(stream.data(), stream.size(), first.Sink(), stepped);
+    ASSERT_EQ(first.messages.size(), 3u);
+    std::vector<const std::uint8_t*> buffers;
+    for (const NSMessage& m : first.messages) {
+        buffers.push_back(m.Data.data());
+    }
+    // Only bodies that hold memory and fit the bounds are kept.
+    first.messages.push_back({0, 0, 0, 0, ByteArray(BodyPool::MaxKeptCapacity + 1)});
+    pool.GiveBack(first.messages, [](NSMessage& m) -> BodyPool::Body& { return m.Data; });
+
+    Decoded second;
+    ByteArray shorter = GameServer::Frame(1, 1, 1, {1, 2});
+    for (int i = 0; i < 3; ++i) {
+        decoder.Feed(shorter.data(), shorter.size(), second.Sink(), stepped);
+    }
+    ASSERT_EQ(second.messages.size(), 3u);
+    int reused = 0;
+    for (const NSMessage& m : second.messages) {
+        EXPECT_EQ(m.Data, (ByteArray{1, 2}));
+        reused += std::count(buffers.begin(), buffers.end(), m.Data.data());
+    }
+    // The two bodies with memory came back; the empty one and the oversized
+    // one were not kept.
+    EXPECT_EQ(reused, 2);
 }
 
 TEST(FrameDecoder, DecodesTheSameWhereverTheStreamIsCut) {
