@@ -14,6 +14,7 @@
 #include "apps/orv/app/FirstScene.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/RunClock.h"
 #include "engine/json/JsonParse.h"
 #include "engine/native/DesktopActivity.h"
 #include "engine/native/NativeBridge.h"
@@ -39,6 +40,7 @@ struct RunOptions {
     bool window = false;
     std::string capture;
     int captureEvery = 1;
+    float fixedDt = 0.0f;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
@@ -49,7 +51,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             continue;
         }
         if (flag != "--package" && flag != "--data" && flag != "--frames" && flag != "--platform" &&
-            flag != "--capture" && flag != "--capture-every") {
+            flag != "--capture" && flag != "--capture-every" && flag != "--fixed-dt") {
             std::fprintf(stderr, "orv run: unknown %s %s\n",
                          flag.starts_with("-") ? "option" : "argument", flag.c_str());
             return false;
@@ -68,6 +70,17 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
                 options.frames = std::stoll(value);
             } catch (const std::exception&) {
                 std::fprintf(stderr, "orv run: --frames wants a number, not '%s'\n", value.c_str());
+                return false;
+            }
+        } else if (flag == "--fixed-dt") {
+            try {
+                options.fixedDt = std::stof(value);
+            } catch (const std::exception&) {
+                options.fixedDt = 0.0f;
+            }
+            if (!(options.fixedDt > 0.0f && options.fixedDt <= 10.0f)) {
+                std::fprintf(stderr, "orv run: --fixed-dt wants seconds above 0, not '%s'\n",
+                             value.c_str());
                 return false;
             }
         } else if (flag == "--capture") {
@@ -182,6 +195,9 @@ int RunCommand(const std::vector<std::string>& args) {
     // so that what a script printed is out before a second Ctrl-C ends the
     // process at once.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (options.fixedDt > 0.0f) {
+        engine::RunClock::MakeDeterministic(options.fixedDt);
+    }
     engine::Console::SetEcho(true);
     ConfigureApplication(options);
     if (!engine::Package::Open(engine::Application::dataPath)) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/RunClock.h"
+
 namespace orv {
 
 class LogTime {
@@ -13,12 +15,13 @@ public:
 
     // Local time as "HH:mm:ss.ffff" (hours 00..23, four digits of the second's
     // fraction), e.g. "14:03:27.0412".
-    static std::string Now() { return Text(Clock::now()); }
+    // (The run clock: virtual in a deterministic run.)
+    static std::string Now() { return Text(engine::RunClock::Now()); }
     static std::string Text(Clock::time_point when);
 
     // The Unix time of the local midnight that starts the day of `when`.
     static std::int64_t DayStamp(Clock::time_point when);
-    static std::int64_t TodayStamp() { return DayStamp(Clock::now()); }
+    static std::int64_t TodayStamp() { return DayStamp(engine::RunClock::Now()); }
 };
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/MainThread.h"
 #include "engine/PreferenceStore.h"
+#include "engine/RunClock.h"
 #include "engine/Time.h"
 #include "engine/render/RenderPhase.h"
 #include "engine/scene/Behaviour.h"
@@ -154,8 +155,14 @@ void Player::Frame(float dt) {
     Time::unscaledDeltaTime = dt;
     Time::time = static_cast<float>(_time);
     Time::unscaledTime = static_cast<float>(_unscaledTime);
-    Time::realtimeSinceStartup =
-        std::chrono::duration<float>(std::chrono::steady_clock::now() - _startClock).count();
+    if (RunClock::Deterministic()) {
+        // The real clock would make two runs differ.
+        Time::realtimeSinceStartup = Time::unscaledTime;
+        RunClock::SetElapsed(_unscaledTime);
+    } else {
+        Time::realtimeSinceStartup =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - _startClock).count();
+    }
     _routines->SetClock(Time::frameCount, _time, _unscaledTime);
 
     // 2. Work from other threads.
@@ -222,9 +229,10 @@ long long Player::Run(long long maxFrames) {
             dt = target > 0 ? 1.0f / static_cast<float>(target) : 0.0f;
         }
         last = frameStart;
-        Frame(dt);
+        const bool fixed = RunClock::Deterministic();
+        Frame(fixed ? RunClock::FrameDelta() : dt);
         ++frames;
-        if (target > 0) {
+        if (target > 0 && !fixed) {
             std::this_thread::sleep_until(frameStart +
                                           std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(1.0 / target)));

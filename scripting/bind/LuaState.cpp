@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "scripting/bind/RunClockLibs.h"
+
 namespace orv::bind {
 
 namespace {
@@ -28,6 +30,7 @@ LuaState::LuaState() {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     RemoveNativeSearchers(L);
+    UseRunClock(L);
     _core = std::make_shared<StateCore>(L);
 }
 

@@ -40,6 +40,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindParticleSystemRenderer(registry);
     BindGraphics(registry);
     BindScreen(registry);
+    BindTime(registry);
     BindInput(registry);
     BindOnScreenKeyboard(registry);
     BindOrvSDK(registry);

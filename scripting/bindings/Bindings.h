@@ -26,6 +26,7 @@ void BindDownloadStatus(bind::Registry& registry);
 void BindTexture2D(bind::Registry& registry);
 void BindCamera(bind::Registry& registry);
 void BindScreen(bind::Registry& registry);
+void BindTime(bind::Registry& registry);
 void BindInput(bind::Registry& registry);
 void BindOnScreenKeyboard(bind::Registry& registry);
 void BindOrvSDK(bind::Registry& registry);

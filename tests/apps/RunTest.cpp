@@ -249,6 +249,58 @@ TEST(OrvRun, AWindowShowsTheFramesOfAHeadlessRun) {
     EXPECT_EQ(frame, ReadFile(work / "window" / "frame_000003.png"));
 }
 
+// Script time, the clocks, random numbers and what is drawn depend only on
+// the frame count under --fixed-dt: two runs print and capture the same.
+TEST(OrvRun, AFixedDeltaRunRepeatsItsOutputAndCaptures) {
+    test::TempDir work;
+    const std::string package = PackWithMain(work, R"(
+Screen.SetResolution(96, 64, false)
+local frames = 0
+function main()
+    print("seed " .. math.random(1, 1000000) .. " at " .. os.time() .. " " .. os.date("%Y"))
+    local camera = OrvUtils.CreateCamera("MainCamera", "MainCamera")
+    camera.clearFlags = CameraClearFlags.SolidColor
+    local ticker = SceneObject.New("Ticker")
+    ticker:AddComponent(LuaBehaviourEvent).luaTable = {
+        update = function()
+            frames = frames + 1
+            local v = math.random()
+            camera.backgroundColor = { r = v, g = Time.time % 1, b = 0.5, a = 1 }
+            print(string.format("frame %d t=%.3f dt=%.3f real=%.3f clock=%.3f r=%.6f",
+                frames, Time.time, Time.deltaTime, Time.realtimeSinceStartup, os.clock(), v))
+        end,
+    }
+end
+)");
+    auto runOnce = [&](const std::string& name) {
+        return RunProgram("run --package " + package + " --data " + (work / name).string() +
+                          " --frames 12 --fixed-dt 0.25 --capture " +
+                          (work / (name + "-shots")).string() + " --capture-every 4");
+    };
+    ProgramRun first = runOnce("a");
+    ProgramRun second = runOnce("b");
+    ASSERT_EQ(0, first.exitCode) << first.output;
+    EXPECT_NE(std::string::npos, first.output.find("at 1767225600 2026")) << first.output;
+    EXPECT_NE(std::string::npos, first.output.find("t=2.500 dt=0.250 real=2.500 clock=2.500"))
+        << first.output;
+    // Every line, log stamps included, is the same, and so is every frame.
+    auto withoutDataPath = [&](std::string text, const std::string& name) {
+        for (std::size_t at; (at = text.find((work / name).string())) != std::string::npos;) {
+            text.replace(at, (work / name).string().size(), "DATA");
+        }
+        return text;
+    };
+    EXPECT_EQ(withoutDataPath(first.output, "a"), withoutDataPath(second.output, "b"));
+    for (const char* frame : {"frame_000004.png", "frame_000008.png", "frame_000012.png"}) {
+        const engine::Bytes shot = ReadFile(work / "a-shots" / frame);
+        ASSERT_FALSE(shot.empty()) << frame;
+        EXPECT_EQ(shot, ReadFile(work / "b-shots" / frame)) << frame;
+    }
+    EXPECT_NE(ReadFile(work / "a-shots" / "frame_000004.png"),
+              ReadFile(work / "a-shots" / "frame_000008.png"));
+    EXPECT_EQ(2, RunProgram("run --package x --data y --fixed-dt 0").exitCode);
+}
+
 TEST(OrvRun, AnUnusablePackageIsReportedAndEndsTheRun) {
     test::TempDir work;
     work.Write("broken.apk", "PK\3\4 not really a zip");
