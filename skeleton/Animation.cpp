@@ -1,0 +1,147 @@
+#include "skeleton/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "skeleton/Skeleton.h"
+
+namespace orv::skeleton {
+
+namespace {
+
+// The index of the last key at or before `time`; -1 before the first key.
+int KeyAt(const std::vector<float>& times, float time) {
+    const auto after = std::upper_bound(times.begin(), times.end(), time);
+    return static_cast<int>(after - times.begin()) - 1;
+}
+
+float MixAngle(float current, float target, float alpha) {
+    float delta = target - current;
+    // The short way round, so a mix never spins through a full turn.
+    delta -= 360.0f * std::floor((delta + 180.0f) / 360.0f);
+    return current + delta * alpha;
+}
+
+float Mix(float current, float target, float alpha) {
+    return current + (target - current) * alpha;
+}
+
+}  // namespace
+
+int ValuesPerKey(TimelineType type) {
+    switch (type) {
+        case TimelineType::Rotate:
+            return 1;
+        case TimelineType::Color:
+            return 4;
+        case TimelineType::Translate:
+        case TimelineType::Scale:
+        case TimelineType::Shear:
+            break;
+    }
+    return 2;
+}
+
+bool CurveTimeline::Evaluate(float time, float* out) const {
+    const int width = ValuesPerKey(type);
+    const int key = KeyAt(times, time);
+    if (key < 0) {
+        return false;
+    }
+    const float* from = &values[static_cast<std::size_t>(key) * width];
+    if (key + 1 >= static_cast<int>(times.size())) {
+        std::copy(from, from + width, out);
+        return true;
+    }
+    const float* to = from + width;
+    const float span = times[key + 1] - times[key];
+    const float percent = span > 0.0f ? (time - times[key]) / span : 1.0f;
+    const float eased = curves[key].Apply(percent);
+    for (int i = 0; i < width; ++i) {
+        out[i] = from[i] + (to[i] - from[i]) * eased;
+    }
+    return true;
+}
+
+void Animation::Apply(Skeleton& skeleton, float time, float alpha) const {
+    auto& bones = skeleton.Bones();
+    auto& slots = skeleton.Slots();
+    float value[4];
+    for (const auto& timeline : curves) {
+        if (!timeline.Evaluate(time, value)) {
+            continue;
+        }
+        if (timeline.type == TimelineType::Color) {
+            auto& color = slots[timeline.target].color;
+            color.r = Mix(color.r, value[0], alpha);
+            color.g = Mix(color.g, value[1], alpha);
+            color.b = Mix(color.b, value[2], alpha);
+            color.a = Mix(color.a, value[3], alpha);
+            continue;
+        }
+        Bone& bone = bones[timeline.target];
+        const BoneData& setup = bone.Data();
+        switch (timeline.type) {
+            case TimelineType::Rotate:
+                bone.rotation = MixAngle(bone.rotation, setup.rotation + value[0], alpha);
+                break;
+            case TimelineType::Translate:
+                bone.x = Mix(bone.x, setup.x + value[0], alpha);
+                bone.y = Mix(bone.y, setup.y + value[1], alpha);
+                break;
+            case TimelineType::Scale:
+                bone.scaleX = Mix(bone.scaleX, setup.scaleX * value[0], alpha);
+                bone.scaleY = Mix(bone.scaleY, setup.scaleY * value[1], alpha);
+                break;
+            case TimelineType::Shear:
+                bone.shearX = Mix(bone.shearX, setup.shearX + value[0], alpha);
+                bone.shearY = Mix(bone.shearY, setup.shearY + value[1], alpha);
+                break;
+            case TimelineType::Color:
+                break;
+        }
+    }
+    if (alpha < 0.5f) {
+        return;
+    }
+    for (const auto& timeline : attachments) {
+        const int key = KeyAt(timeline.times, time);
+        if (key >= 0) {
+            skeleton.SetAttachment(timeline.slot, timeline.names[key]);
+        }
+    }
+    const int orderKey = KeyAt(drawOrder.times, time);
+    if (orderKey >= 0) {
+        auto& order = skeleton.DrawOrder();
+        const auto& keyed = drawOrder.orders[orderKey];
+        if (keyed.empty()) {
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                order[i] = static_cast<int>(i);
+            }
+        } else {
+            order = keyed;
+        }
+    }
+}
+
+float Animation::ComputeDuration() const {
+    float latest = 0.0f;
+    auto last = [&](const std::vector<float>& times) {
+        if (!times.empty()) {
+            latest = std::max(latest, times.back());
+        }
+    };
+    for (const auto& timeline : curves) {
+        last(timeline.times);
+    }
+    for (const auto& timeline : attachments) {
+        last(timeline.times);
+    }
+    last(drawOrder.times);
+    if (!events.empty()) {
+        latest = std::max(latest, events.back().time);
+    }
+    return latest;
+}
+
+}  // namespace orv::skeleton

@@ -1,0 +1,88 @@
+#pragma once
+// Keyframed timelines and the animation that holds them. Bone keys are
+// relative to the setup pose: rotation, translation and shear add to it,
+// scale multiplies it. Slot colour keys and attachment keys are absolute.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "skeleton/Curve.h"
+
+namespace orv::skeleton {
+
+class Skeleton;
+struct EventData;
+
+enum class TimelineType : std::uint8_t {
+    Rotate = 0,
+    Translate = 1,
+    Scale = 2,
+    Shear = 3,
+    Color = 4,
+};
+
+// Floats per key of a curve timeline of `type`.
+int ValuesPerKey(TimelineType type);
+
+// Interpolated keys of one bone (rotate, translate, scale, shear) or one
+// slot (colour). Key i has times[i], ValuesPerKey values from values[i * n],
+// and curves[i] easing toward key i + 1.
+struct CurveTimeline {
+    TimelineType type = TimelineType::Rotate;
+    int target = 0;
+    std::vector<float> times;
+    std::vector<float> values;
+    std::vector<Curve> curves;
+
+    // The values at `time` into `out` (ValuesPerKey floats); false before the first key.
+    bool Evaluate(float time, float* out) const;
+};
+
+struct AttachmentTimeline {
+    int slot = 0;
+    std::vector<float> times;
+    std::vector<std::string> names;  // empty: no attachment
+};
+
+// Each key is a full draw order (slot indices); an empty key restores the setup order.
+struct DrawOrderTimeline {
+    std::vector<float> times;
+    std::vector<std::vector<int>> orders;
+};
+
+struct EventKey {
+    float time = 0.0f;
+    int event = 0;  // index into the skeleton data's events
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
+// One keyframe event as it fires: its data and the key's values.
+struct KeyframeEvent {
+    const EventData* data = nullptr;
+    float time = 0.0f;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
+struct Animation {
+    std::string name;
+    float duration = 0.0f;
+    std::vector<CurveTimeline> curves;
+    std::vector<AttachmentTimeline> attachments;
+    DrawOrderTimeline drawOrder;
+    std::vector<EventKey> events;  // sorted by time
+
+    // Poses `skeleton` at `time` (seconds into the animation), mixing keyed
+    // values into the current ones by `alpha` (1 replaces them). Attachment
+    // and draw-order keys switch only when `alpha` is at least one half.
+    void Apply(Skeleton& skeleton, float time, float alpha) const;
+
+    // The latest key time of every timeline.
+    float ComputeDuration() const;
+};
+
+}  // namespace orv::skeleton

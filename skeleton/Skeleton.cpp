@@ -1,0 +1,126 @@
+#include "skeleton/Skeleton.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace orv::skeleton {
+
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+
+}  // namespace
+
+void Bone::SetToSetupPose() {
+    x = _data->x;
+    y = _data->y;
+    rotation = _data->rotation;
+    scaleX = _data->scaleX;
+    scaleY = _data->scaleY;
+    shearX = _data->shearX;
+    shearY = _data->shearY;
+}
+
+float Bone::WorldRotationX() const {
+    return std::atan2(c, a) * kRadToDeg;
+}
+
+float Bone::WorldScaleX() const {
+    return std::sqrt(a * a + c * c);
+}
+
+float Bone::WorldScaleY() const {
+    return std::sqrt(b * b + d * d);
+}
+
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {
+    _bones.reserve(_data->bones.size());
+    for (const auto& bone : _data->bones) {
+        _bones.emplace_back(bone);
+    }
+    _slots.reserve(_data->slots.size());
+    for (std::size_t i = 0; i < _data->slots.size(); ++i) {
+        _slots.emplace_back(_data->slots[i], static_cast<int>(i));
+    }
+    SetToSetupPose();
+    UpdateWorldTransform();
+}
+
+Bone* Skeleton::FindBone(std::string_view name) {
+    const int index = _data->FindBoneIndex(name);
+    return index < 0 ? nullptr : &_bones[index];
+}
+
+Slot* Skeleton::FindSlot(std::string_view name) {
+    const int index = _data->FindSlotIndex(name);
+    return index < 0 ? nullptr : &_slots[index];
+}
+
+std::shared_ptr<Attachment> Skeleton::GetAttachment(int slot, const std::string& name) const {
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (_skin) {
+        if (auto found = _skin->GetAttachment(slot, name)) {
+            return found;
+        }
+    }
+    const Skin* defaultSkin = _data->DefaultSkin();
+    return defaultSkin ? defaultSkin->GetAttachment(slot, name) : nullptr;
+}
+
+void Skeleton::SetAttachment(int slot, const std::string& name) {
+    _slots[slot].SetAttachment(GetAttachment(slot, name));
+}
+
+void Skeleton::SetToSetupPose() {
+    SetBonesToSetupPose();
+    SetSlotsToSetupPose();
+}
+
+void Skeleton::SetBonesToSetupPose() {
+    for (auto& bone : _bones) {
+        bone.SetToSetupPose();
+    }
+}
+
+void Skeleton::SetSlotsToSetupPose() {
+    _drawOrder.resize(_slots.size());
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        _drawOrder[i] = static_cast<int>(i);
+        _slots[i].color = _slots[i].Data().color;
+        SetAttachment(static_cast<int>(i), _slots[i].Data().attachmentName);
+    }
+}
+
+void Skeleton::UpdateWorldTransform() {
+    for (auto& bone : _bones) {
+        const float rotationX = (bone.rotation + bone.shearX) * kDegToRad;
+        const float rotationY = (bone.rotation + 90.0f + bone.shearY) * kDegToRad;
+        const float la = std::cos(rotationX) * bone.scaleX;
+        const float lb = std::cos(rotationY) * bone.scaleY;
+        const float lc = std::sin(rotationX) * bone.scaleX;
+        const float ld = std::sin(rotationY) * bone.scaleY;
+        const int parentIndex = bone.Parent();
+        if (parentIndex < 0) {
+            bone.a = la * scaleX;
+            bone.b = lb * scaleX;
+            bone.c = lc * scaleY;
+            bone.d = ld * scaleY;
+            bone.worldX = bone.x * scaleX + x;
+            bone.worldY = bone.y * scaleY + y;
+            continue;
+        }
+        // Parents come before children, so the parent's transform is current.
+        const Bone& parent = _bones[parentIndex];
+        bone.worldX = parent.a * bone.x + parent.b * bone.y + parent.worldX;
+        bone.worldY = parent.c * bone.x + parent.d * bone.y + parent.worldY;
+        bone.a = parent.a * la + parent.b * lc;
+        bone.b = parent.a * lb + parent.b * ld;
+        bone.c = parent.c * la + parent.d * lc;
+        bone.d = parent.c * lb + parent.d * ld;
+    }
+}
+
+}  // namespace orv::skeleton
