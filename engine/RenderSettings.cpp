@@ -13,6 +13,11 @@ Color RenderSettings::ambientSkyColor;
 Color RenderSettings::ambientEquatorColor;
 Color RenderSettings::ambientGroundColor;
 float RenderSettings::ambientIntensity;
+DefaultReflectionMode RenderSettings::defaultReflectionMode;
+Ref<Object> RenderSettings::customReflection;
+float RenderSettings::reflectionIntensity;
+int RenderSettings::reflectionBounces;
+Ref<Object> RenderSettings::skybox;
 
 namespace {
 const bool kInitialised = (RenderSettings::Reset(), true);
@@ -30,6 +35,11 @@ void RenderSettings::Reset() {
     ambientEquatorColor = Color(0.114f, 0.125f, 0.133f, 1.0f);
     ambientGroundColor = Color(0.047f, 0.043f, 0.035f, 1.0f);
     ambientIntensity = 1.0f;
+    defaultReflectionMode = DefaultReflectionMode::Skybox;
+    customReflection.Reset();
+    reflectionIntensity = 1.0f;
+    reflectionBounces = 1;
+    skybox.Reset();
 }
 
 const char* AmbientModeName(AmbientMode mode) {

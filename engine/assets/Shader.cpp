@@ -94,6 +94,11 @@ Shader* Shader::Find(std::string_view name) {
     return BuiltinShader(name);
 }
 
+std::string Shader::GetTag(const std::string& name) const {
+    auto it = tags.find(name);
+    return it == tags.end() ? std::string() : it->second;
+}
+
 bool Shader::HasProperty(std::string_view name) const {
     std::string key(name);
     return floats.count(key) || colors.count(key) || vectors.count(key) || textures.count(key);
@@ -181,6 +186,20 @@ std::shared_ptr<Shader> Shader::Decode(std::string_view text, std::string& error
             return nullptr;
         }
         shader->keywords.push_back(value.get<std::string>());
+    }
+    if (builtin) {
+        shader->tags = builtin->tags;
+    }
+    nlohmann::json tagsSection;
+    if (!json::Section(*doc, "tags", false, tagsSection, error)) {
+        return nullptr;
+    }
+    for (auto& [key, value] : tagsSection.items()) {
+        if (!value.is_string()) {
+            error = "tag " + key + " is not a string";
+            return nullptr;
+        }
+        shader->tags[key] = value.get<std::string>();
     }
     Register(shader);
     return shader;

@@ -8,7 +8,7 @@
 //            "renderQueue": 3000,
 //            "floats": {"_Cutoff": 0.5}, "colors": {"_Color": [1, 1, 1, 1]},
 //            "vectors": {"_Tiling": [1, 1, 0, 0]}, "textures": ["_MainTex"],
-//            "keywords": ["FOG_ON"]}
+//            "keywords": ["FOG_ON"], "tags": {"RenderType": "Transparent"}}
 // "program" names the built-in shader whose program it draws with; without
 // it a shader takes the program of the built-in shader of its own name, and
 // one that matches none draws magenta (the fallback) with a warning.
@@ -54,6 +54,10 @@ public:
     std::map<std::string, Vector4> vectors;
     std::set<std::string> textures;
     std::vector<std::string> keywords;
+    // Tags by name ("RenderType": "Opaque"), which replacement shaders match.
+    std::map<std::string, std::string> tags;
+    // The tag's value, or "" when it has none.
+    std::string GetTag(const std::string& name) const;
 
     bool HasProperty(std::string_view name) const;
 

@@ -33,14 +33,15 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
             Make("Unlit/Vertex Color", DeviceProgram::VertexColor, transparent, {}),
             Make("UI/Effect", DeviceProgram::UiEffect, transparent),
             Make("Hidden/UI/Effect 1", DeviceProgram::UiEffect, transparent),
-            Make("Hidden/Shadow", DeviceProgram::VertexColor, opaque, {}),
+            Make("Hidden/Shadow", DeviceProgram::Flat, opaque, {}),
             Make("Hidden/Postprocessing/RadialBlur", DeviceProgram::Unlit, opaque),
             Make("Hidden/Fallback", DeviceProgram::Fallback, opaque, {}),
         };
         for (auto& shader : shaders) {
             shader->colors["_Color"] = Color(1, 1, 1, 1);
+            shader->tags["RenderType"] =
+                shader->RenderQueue() > Shader::kGeometryQueue ? "Transparent" : "Opaque";
         }
-        shaders[9]->colors["_Color"] = Color(0, 0, 0, 1);
         return shaders;
     }();
     return table;

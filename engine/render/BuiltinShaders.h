@@ -5,7 +5,7 @@
 // "Unlit/Vertex Color" (lines), "UI/Effect" (clip, fill, circle cut and
 // fade: "_ClipRange0", "_FillColor", "_FillPhase", "_ClipCenter",
 // "_ClipRadius", "_SystemAlpha") and its variant "Hidden/UI/Effect 1",
-// "Hidden/Shadow" (flat colour), "Hidden/Postprocessing/RadialBlur" (copies
+// "Hidden/Shadow" (flat "_FlatColor", black), "Hidden/Postprocessing/RadialBlur" (copies
 // its source) and "Hidden/Fallback" (magenta). They live for the process.
 // Thread-safe.
 

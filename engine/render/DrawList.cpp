@@ -25,7 +25,7 @@ const Texture* MainTexture(const DrawItem& item) {
 }
 
 DeviceProgram ProgramOf(const DrawItem& item) {
-    const Shader* shader = item.material->GetShader();
+    const Shader* shader = item.shader ? item.shader : item.material->GetShader();
     std::optional<DeviceProgram> program = shader ? shader->Program() : std::nullopt;
     if (!program) {
         WarnShaderFallback(shader ? shader->Name() : item.material->ShaderName());
@@ -50,7 +50,7 @@ DeviceProgram ProgramOf(const DrawItem& item) {
 }
 
 bool SameInputs(const DrawItem& a, const DrawItem& b) {
-    if (a.material != b.material || MainTexture(a) != MainTexture(b) ||
+    if (a.material != b.material || a.shader != b.shader || MainTexture(a) != MainTexture(b) ||
         Transparent(a) != Transparent(b)) {
         return false;
     }
@@ -194,6 +194,20 @@ void DrawList::Add(DrawItem item) {
         item.renderQueue = item.material->RenderQueue();
     }
     _items.push_back(std::move(item));
+}
+
+void DrawList::Replace(const Shader& replacement, const std::string& tag) {
+    const std::string wanted = tag.empty() ? std::string() : replacement.GetTag(tag);
+    std::erase_if(_items, [&](DrawItem& item) {
+        if (!tag.empty()) {
+            const Shader* own = item.material->GetShader();
+            if (!own || own->GetTag(tag) != wanted) {
+                return true;
+            }
+        }
+        item.shader = &replacement;
+        return false;
+    });
 }
 
 void DrawList::Sort() {

@@ -31,6 +31,9 @@ struct DrawItem {
     Matrix4x4 localToWorld = Matrix4x4::identity;
     // Never null once added (a null one draws the default material).
     const Material* material = nullptr;
+    // Draws with this shader's program instead of the material's shader
+    // (a camera's replacement shader); the material's values stay.
+    const Shader* shader = nullptr;
     const Texture* texture = nullptr;
     const MaterialPropertyBlock* properties = nullptr;
     std::span<const ClipRegion> clip;
@@ -55,6 +58,9 @@ public:
     // `material` null: the default ("Unlit/Transparent Colored"). The item's
     // renderQueue -1 takes the material's.
     void Add(DrawItem item);
+    // Every item whose shader's `tag` value matches the replacement's (all
+    // for an empty tag) draws with `replacement`; the others are dropped.
+    void Replace(const Shader& replacement, const std::string& tag);
     void Sort();
     const std::vector<DrawItem>& Items() const { return _items; }
     // Neighbours that draw as one (computed by Sort).

@@ -52,6 +52,7 @@ enum class DeviceProgram {
     UiClip3,           // three nested clip regions
     UiEffect,          // one clip region, _FillColor by _FillPhase, a circle cut at
                        // _ClipCenter with _ClipRadius, times _SystemAlpha
+    Flat,              // one colour, _FlatColor (black): casters drawn as shadows
     Fallback,          // magenta, for shaders that cannot be found
 };
 

@@ -41,6 +41,8 @@ void DrawInto(Camera& camera, DeviceTarget& target, const Rect& pixels) {
         view.forward = transform->Forward();
     }
     view.cullingMask = camera.cullingMask;
+    view.replacementShader = camera.replacementShader();
+    view.replacementTag = camera.replacementTag();
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
         case CameraClearFlags::SolidColor:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/assets/Shader.h"
 #include "engine/render/DrawRequest.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -68,6 +69,9 @@ void CollectView(const View& view, DrawList& list) {
         list.Add(item);
     }
     CollectRenderers(view, culling, list);
+    if (view.replacementShader) {
+        list.Replace(*view.replacementShader, view.replacementTag);
+    }
     list.Sort();
 }
 

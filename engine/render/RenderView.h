@@ -5,6 +5,7 @@
 // against the view's frustum), then cleared, sorted, batched and executed.
 
 #include <optional>
+#include <string>
 
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -13,6 +14,8 @@
 #include "engine/render/RenderDevice.h"
 
 namespace orv::engine {
+
+class Shader;
 
 struct View {
     DeviceTarget* target = nullptr;
@@ -24,6 +27,11 @@ struct View {
     Vector3 position;
     Vector3 forward{0, 0, 1};
     int cullingMask = -1;
+    // With a replacement shader, every draw whose shader has the same value
+    // of `replacementTag` (any draw for an empty tag) draws with its program
+    // and the others are skipped.
+    const Shader* replacementShader = nullptr;
+    std::string replacementTag;
     // What to clear first: the colour when set, depth when asked.
     std::optional<Color> clearColor;
     bool clearDepth = true;

@@ -39,6 +39,10 @@ void RegisterBindings(bind::Registry& registry) {
     BindSkinnedMeshRenderer(registry);
     BindParticleSystemRenderer(registry);
     BindGraphics(registry);
+    BindLight(registry);
+    BindRenderSettings(registry);
+    BindQualitySettings(registry);
+    BindLightmapSettings(registry);
     BindScreen(registry);
     BindTime(registry);
     BindInput(registry);

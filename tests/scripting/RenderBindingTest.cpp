@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/RenderSettings.h"
 #include "engine/Screen.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/ReadPixels.h"
 #include "engine/scene/Player.h"
 #include "scripting/bindings/Bindings.h"
@@ -55,6 +57,22 @@ TEST(RenderBindingTest, ScriptsDrawMeshesAndSpritesWithMaterialsAndBlocks) {
                        "Shader.Find('Unlit/Texture')"),
               "true");
     EXPECT_NE(lua.ErrorOf("Material.New(Shader.Find('Unlit/Texture')):SetColor(1)"), "");
+
+    // The screen read back into a texture made by the script.
+    EXPECT_EQ(lua.Eval("(function() local t = Texture2D.New(64, 64); "
+                       "t:ReadPixels({x = 0, y = 0, width = 64, height = 64}, 0, 0); "
+                       "local c = t:GetPixel(16, 32); return c.b == 1 and c.r == 0 end)()"),
+              "true");
+    lua.Run(R"(
+        QualitySettings.shadowDistance = 40
+        RenderSettings.fog = true
+        QualitySettings.SetQualityLevel(99)
+    )");
+    EXPECT_EQ(lua.Eval("QualitySettings.shadowDistance .. ' ' .. tostring(RenderSettings.fog) .. "
+                       "' ' .. QualitySettings.GetQualityLevel()"),
+              "40 true 5");
+    engine::QualitySettings::Reset();
+    engine::RenderSettings::Reset();
     engine::Screen::Reset();
 }
 

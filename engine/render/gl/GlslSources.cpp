@@ -117,6 +117,11 @@ void main() {
 }
 )";
 
+constexpr std::string_view kFlat = ORV_FRAGMENT_HEAD R"(
+uniform vec4 _FlatColor;
+void main() { fragColor = _FlatColor; }
+)";
+
 constexpr std::string_view kFallback = ORV_FRAGMENT_HEAD R"(
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
@@ -152,7 +157,7 @@ std::vector<UniformDefault> EffectUniforms() {
 }  // namespace
 
 const GlslProgram& GlslFor(DeviceProgram program) {
-    static const std::array<GlslProgram, 9> programs = {{
+    static const std::array<GlslProgram, 10> programs = {{
         {kVertex, kUnlit, {{"_Color", kWhite}}},
         {kVertex, kUnlitTransparent, {{"_Color", kWhite}}},
         {kVertex, kSprite, {{"_Color", kWhite}}},
@@ -161,6 +166,7 @@ const GlslProgram& GlslFor(DeviceProgram program) {
         {kVertex, kUiClip2, ClipUniforms(2)},
         {kVertex, kUiClip3, ClipUniforms(3)},
         {kVertex, kUiEffect, EffectUniforms()},
+        {kVertex, kFlat, {{"_FlatColor", {0, 0, 0, 1}}}},
         {kVertex, kFallback, {}},
     }};
     return programs[static_cast<std::size_t>(program)];

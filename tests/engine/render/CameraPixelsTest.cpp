@@ -288,5 +288,26 @@ TEST_F(CameraPixelsTest, MaterialsReadFromARendererAreItsOwnCopies) {
     EXPECT_EQ(ScreenPixel(kWidth / 2 + kHeight / 4, kHeight / 2), Color32(255, 255, 255, 255));
 }
 
+TEST_F(CameraPixelsTest, AReplacementShaderRedrawsMatchingTagsAndSkipsTheRest) {
+    Camera* camera = MakeCamera({0, 0, -5}, true);
+    auto opaque = Colored("Unlit/Texture", Color::red);
+    auto transparent = Colored("Unlit/Transparent Colored", Color::green);
+    MakeQuad("Opaque", {-0.5f, 0, 0}, opaque.get(), 0.8f);
+    MakeQuad("Transparent", {0.5f, 0, 0}, transparent.get(), 0.8f);
+    // "Hidden/Shadow" is opaque-tagged and flat black: casters draw as
+    // shadows, the transparent quad is skipped.
+    camera->backgroundColor = Color::white;
+    camera->SetReplacementShader(Shader::Find("Hidden/Shadow"), "RenderType");
+    _player.Frame(0.02f);
+    const int left = kWidth / 2 - kHeight / 4;
+    const int right = kWidth / 2 + kHeight / 4;
+    EXPECT_EQ(ScreenPixel(left, kHeight / 2), Color32(0, 0, 0, 255));
+    EXPECT_EQ(ScreenPixel(right, kHeight / 2), Color32(255, 255, 255, 255));
+    camera->ResetReplacementShader();
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(left, kHeight / 2), Color32(255, 0, 0, 255));
+    EXPECT_EQ(ScreenPixel(right, kHeight / 2), Color32(0, 255, 0, 255));
+}
+
 }  // namespace
 }  // namespace orv::engine
