@@ -1,9 +1,10 @@
 #pragma once
-// A FIFO with its own lock; each call takes the lock alone. Thread-safe.
+// A FIFO with its own lock; each call takes the lock alone. Items are kept
+// in one vector and taken all at once, so a burst costs one swap and no
+// allocation per item once the vectors have grown. Thread-safe.
 
-#include <deque>
 #include <mutex>
-#include <optional>
+#include <vector>
 
 namespace orv {
 
@@ -24,30 +25,11 @@ public:
         }
     }
 
-    // Takes every item, oldest first, under one lock.
-    std::deque<T> TakeAll() {
-        std::deque<T> taken;
+    // Swaps every item, oldest first, into `into` (which should be empty;
+    // its capacity stays with the queue for the next items).
+    void TakeAll(std::vector<T>& into) {
         std::lock_guard lock(_mutex);
-        taken.swap(_items);
-        return taken;
-    }
-
-    std::optional<T> TryDequeue() {
-        std::lock_guard lock(_mutex);
-        if (_items.empty()) {
-            return std::nullopt;
-        }
-        T item = std::move(_items.front());
-        _items.pop_front();
-        return item;
-    }
-
-    std::optional<T> TryPeek() const {
-        std::lock_guard lock(_mutex);
-        if (_items.empty()) {
-            return std::nullopt;
-        }
-        return _items.front();
+        into.swap(_items);
     }
 
     void Clear() {
@@ -60,16 +42,9 @@ public:
         return _items.size();
     }
 
-    // Runs f(items) under the lock, for a few queue operations at once.
-    template <class F>
-    decltype(auto) Locked(F&& f) {
-        std::lock_guard lock(_mutex);
-        return f(_items);
-    }
-
 private:
     mutable std::mutex _mutex;
-    std::deque<T> _items;
+    std::vector<T> _items;
 };
 
 }  // namespace orv

@@ -158,21 +158,26 @@ void SocketConnection::OnDestroy() {
 
 void SocketConnection::ProcessEvents(float frameTime) {
     if (_state->deliveryPending.exchange(false)) {
-        // The batch is taken under the lock and delivered outside it: the
-        // process thread goes on queueing while the handlers run.
-        std::deque<NSEvent> batch;
-        {
-            std::lock_guard lock(_state->deliveryMutex);
-            batch.swap(_state->queue);
-        }
         // Kept alive by a local: a handler may dispose of this connection.
         auto state = _state;
+        // The batch is taken under the lock and delivered outside it: the
+        // process thread goes on queueing while the handlers run. The
+        // vectors go round between the threads, so none allocates per event.
+        std::vector<NSEvent> batch = std::move(state->delivering);
+        batch.clear();
+        {
+            std::lock_guard lock(state->deliveryMutex);
+            batch.swap(state->queue);
+        }
+        // Taken once for the batch: a client that is replaced or dropped
+        // meanwhile is closed, so it reads as not connected from then on.
+        const std::shared_ptr<engine::TcpClient> client = state->Client();
         for (NSEvent& event : batch) {
             if (state->isDisposed) {
                 break;
             }
             try {
-                DeliverEvent(event);
+                DeliverEvent(event, client.get());
             } catch (const std::exception& error) {
                 OrvLog::Error("SocketConnection", error.what());
             } catch (...) {
@@ -181,11 +186,13 @@ void SocketConnection::ProcessEvents(float frameTime) {
         }
         state->bodies.GiveBack(batch,
                                [](NSEvent& event) -> BodyPool::Body& { return event.Message; });
+        batch.clear();
+        state->delivering = std::move(batch);
     }
     _state->currTime = frameTime;
 }
 
-void SocketConnection::DeliverEvent(const NSEvent& event) {
+void SocketConnection::DeliverEvent(const NSEvent& event, const engine::TcpClient* client) {
     switch (event.Type) {
         case NSEventType::ConnectTimedout:
             Console::Log("[SockentConnection] ProcessEvent: Connection Timedout");
@@ -213,7 +220,7 @@ void SocketConnection::DeliverEvent(const NSEvent& event) {
             break;
         case NSEventType::Message:
             // A message that arrives after the connection dropped is stale.
-            if (OnSocketMessage && _state->ClientConnected()) {
+            if (OnSocketMessage && client && client->Connected()) {
                 OnSocketMessage(this, event.MessageID, event.SequenceIDf, event.SequenceIDb,
                                 event.Message);
             }

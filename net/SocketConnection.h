@@ -34,6 +34,10 @@
 
 namespace orv {
 
+namespace engine {
+class TcpClient;
+}
+
 // Connect on a disposed connection.
 class ObjectDisposedError : public std::logic_error {
 public:
@@ -137,7 +141,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void DeliverEvent(const NSEvent& event);
+    // `client`: the connection's client when the batch was taken.
+    void DeliverEvent(const NSEvent& event, const engine::TcpClient* client);
     void StopThreads();
 
     std::shared_ptr<State> _state;

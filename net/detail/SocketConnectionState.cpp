@@ -69,10 +69,11 @@ void SocketConnection::State::Disconnect(bool force) {
 }
 
 void SocketConnection::State::RunProcessThread() {
+    std::vector<NSEvent> events;
     for (;;) {
         // Everything raised so far moves at once, in order, so a burst of
         // events costs one pass of each lock.
-        std::deque<NSEvent> events = msgQueue.TakeAll();
+        msgQueue.TakeAll(events);
         if (!events.empty()) {
             std::lock_guard lock(deliveryMutex);
             // The main thread takes the whole queue each frame, so it is
@@ -83,6 +84,7 @@ void SocketConnection::State::RunProcessThread() {
                 for (auto& event : events) {
                     queue.push_back(std::move(event));
                 }
+                events.clear();
             }
             deliveryPending = true;
             continue;

@@ -46,7 +46,9 @@ struct SocketConnection::State : std::enable_shared_from_this<SocketConnection::
     std::size_t partialOffset = 0;
     // Delivery queue, drained by the main thread.
     std::mutex deliveryMutex;
-    std::deque<NSEvent> queue;
+    std::vector<NSEvent> queue;
+    // The batch being delivered; main thread only (kept for its capacity).
+    std::vector<NSEvent> delivering;
     // Set by the process thread when it appends: a frame with nothing to
     // deliver skips the lock, so a fast frame loop does not slow the
     // process thread down.
