@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "engine/Screen.h"
@@ -307,6 +308,19 @@ TEST_F(CameraPixelsTest, AReplacementShaderRedrawsMatchingTagsAndSkipsTheRest) {
     _player.Frame(0.02f);
     EXPECT_EQ(ScreenPixel(left, kHeight / 2), Color32(255, 0, 0, 255));
     EXPECT_EQ(ScreenPixel(right, kHeight / 2), Color32(0, 255, 0, 255));
+}
+
+TEST_F(CameraPixelsTest, ReadingBackReadsOnlyWhatLiesInsideTargetAndTexture) {
+    MakeCamera({0, 0, -5}, true)->backgroundColor = Color::blue;
+    _player.Frame(0.02f);
+    Texture2D texture(4, 4);
+    // Rectangles far larger than anything, and placements far outside:
+    // their corner lands on the texture's, far from the screen's pixels.
+    EXPECT_TRUE(ReadPixels(texture, Rect(-1e12f, -1e12f, 3e12f, 3e12f), 0, 0));
+    EXPECT_EQ(texture.GetPixel32(3, 3), Color32());
+    EXPECT_TRUE(ReadPixels(texture, Rect(0, 0, 4, 4), INT_MIN, INT_MAX));
+    EXPECT_TRUE(ReadPixels(texture, Rect(kWidth - 1, kHeight - 1, 4, 4), 2, 2));
+    EXPECT_EQ(texture.GetPixel32(2, 2), Color32(0, 0, 255, 255));
 }
 
 }  // namespace
