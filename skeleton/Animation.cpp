@@ -11,11 +11,23 @@ namespace {
 
 // The index of the last key at or before `time`; -1 before the first key.
 int KeyAt(const std::vector<float>& times, float time) {
+    const std::size_t count = times.size();
+    // Most timelines have a handful of keys: a forward scan beats bisection.
+    if (count <= 8) {
+        std::size_t after = 0;
+        while (after < count && times[after] <= time) {
+            ++after;
+        }
+        return static_cast<int>(after) - 1;
+    }
     const auto after = std::upper_bound(times.begin(), times.end(), time);
     return static_cast<int>(after - times.begin()) - 1;
 }
 
 float MixAngle(float current, float target, float alpha) {
+    if (alpha >= 1.0f) {
+        return target;
+    }
     float delta = target - current;
     // The short way round, so a mix never spins through a full turn.
     delta -= 360.0f * std::floor((delta + 180.0f) / 360.0f);
@@ -56,7 +68,8 @@ bool CurveTimeline::Evaluate(float time, float* out) const {
     const float* to = from + width;
     const float span = times[key + 1] - times[key];
     const float percent = span > 0.0f ? (time - times[key]) / span : 1.0f;
-    const float eased = curves[key].Apply(percent);
+    const Curve& curve = curves[key];
+    const float eased = curve.type == CurveType::Linear ? percent : curve.Apply(percent);
     for (int i = 0; i < width; ++i) {
         out[i] = from[i] + (to[i] - from[i]) * eased;
     }

@@ -97,11 +97,20 @@ void Skeleton::SetSlotsToSetupPose() {
 void Skeleton::UpdateWorldTransform() {
     for (auto& bone : _bones) {
         const float rotationX = (bone.rotation + bone.shearX) * kDegToRad;
-        const float rotationY = (bone.rotation + 90.0f + bone.shearY) * kDegToRad;
-        const float la = std::cos(rotationX) * bone.scaleX;
-        const float lb = std::cos(rotationY) * bone.scaleY;
-        const float lc = std::sin(rotationX) * bone.scaleX;
-        const float ld = std::sin(rotationY) * bone.scaleY;
+        const float cosX = std::cos(rotationX);
+        const float sinX = std::sin(rotationX);
+        float cosY = -sinX;
+        float sinY = cosX;
+        // Unsheared bones (most) have their y axis a right angle on: one turn to compute.
+        if (bone.shearY != bone.shearX) {
+            const float rotationY = (bone.rotation + 90.0f + bone.shearY) * kDegToRad;
+            cosY = std::cos(rotationY);
+            sinY = std::sin(rotationY);
+        }
+        const float la = cosX * bone.scaleX;
+        const float lb = cosY * bone.scaleY;
+        const float lc = sinX * bone.scaleX;
+        const float ld = sinY * bone.scaleY;
         const int parentIndex = bone.Parent();
         if (parentIndex < 0) {
             bone.a = la * scaleX;

@@ -1,5 +1,7 @@
 #include "skeleton/SkeletonMesh.h"
 
+#include <algorithm>
+
 #include "skeleton/Skeleton.h"
 
 namespace orv::skeleton {
@@ -11,53 +13,69 @@ constexpr std::uint32_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
 }  // namespace
 
 void SkeletonMesh::Build(const Skeleton& skeleton) {
-    positions.clear();
-    uvs.clear();
-    colors.clear();
-    indices.clear();
-    submeshes.clear();
     const auto& slots = skeleton.Slots();
     const auto& bones = skeleton.Bones();
+    // Sized once for the whole pose, then written in place.
+    std::size_t vertexTotal = 0;
+    std::size_t indexTotal = 0;
+    for (const int slotIndex : skeleton.DrawOrder()) {
+        const Attachment* attachment = slots[slotIndex].GetAttachment().get();
+        if (!attachment) {
+            continue;
+        }
+        if (attachment->Type() == AttachmentType::Region) {
+            vertexTotal += 4;
+            indexTotal += 6;
+        } else {
+            const auto& mesh = static_cast<const MeshAttachment&>(*attachment);
+            vertexTotal += mesh.VertexCount();
+            indexTotal += mesh.triangles.size();
+        }
+    }
+    positions.resize(vertexTotal * 2);
+    uvs.resize(vertexTotal * 2);
+    colors.resize(vertexTotal);
+    indices.resize(indexTotal);
+    submeshes.clear();
+
+    std::uint32_t vertex = 0;
+    std::uint32_t index = 0;
     for (const int slotIndex : skeleton.DrawOrder()) {
         const Slot& slot = slots[slotIndex];
         const Attachment* attachment = slot.GetAttachment().get();
         if (!attachment) {
             continue;
         }
-        const auto base = static_cast<std::uint32_t>(positions.size() / 2);
-        int vertexCount = 0;
+        const std::uint32_t base = vertex;
+        float* position = positions.data() + std::size_t{base} * 2;
+        float* uv = uvs.data() + std::size_t{base} * 2;
         if (attachment->Type() == AttachmentType::Region) {
             const auto& region = static_cast<const RegionAttachment&>(*attachment);
-            float corners[8];
-            region.ComputeWorldVertices(bones[slot.BoneIndex()], corners);
-            positions.insert(positions.end(), corners, corners + 8);
-            uvs.insert(uvs.end(), region.uvs.begin(), region.uvs.end());
-            for (const auto index : kQuadIndices) {
-                indices.push_back(base + index);
+            region.ComputeWorldVertices(bones[slot.BoneIndex()], position);
+            std::copy(region.uvs.begin(), region.uvs.end(), uv);
+            for (const auto corner : kQuadIndices) {
+                indices[index++] = base + corner;
             }
-            vertexCount = 4;
+            vertex += 4;
         } else {
             const auto& mesh = static_cast<const MeshAttachment&>(*attachment);
-            _scratch.resize(mesh.worldVerticesLength);
-            mesh.ComputeWorldVertices(skeleton, slot, _scratch.data());
-            positions.insert(positions.end(), _scratch.begin(), _scratch.end());
-            uvs.insert(uvs.end(), mesh.uvs.begin(), mesh.uvs.end());
-            for (const auto index : mesh.triangles) {
-                indices.push_back(base + index);
+            mesh.ComputeWorldVertices(skeleton, slot, position);
+            std::copy(mesh.uvs.begin(), mesh.uvs.end(), uv);
+            for (const auto corner : mesh.triangles) {
+                indices[index++] = base + corner;
             }
-            vertexCount = mesh.VertexCount();
+            vertex += static_cast<std::uint32_t>(mesh.VertexCount());
         }
         const engine::Color color = skeleton.color * slot.color * attachment->color;
-        colors.insert(colors.end(), vertexCount, color);
+        std::fill(colors.begin() + base, colors.begin() + vertex, color);
 
         const AtlasPage* page = attachment->region ? attachment->region->page.get() : nullptr;
-        const auto added = static_cast<std::uint32_t>(indices.size());
         if (submeshes.empty() || submeshes.back().page != page) {
             const std::uint32_t first =
                 submeshes.empty() ? 0 : submeshes.back().firstIndex + submeshes.back().indexCount;
             submeshes.push_back({page, first, 0});
         }
-        submeshes.back().indexCount = added - submeshes.back().firstIndex;
+        submeshes.back().indexCount = index - submeshes.back().firstIndex;
     }
 }
 

@@ -29,9 +29,6 @@ public:
     std::vector<engine::Color> colors;
     std::vector<std::uint32_t> indices;
     std::vector<SkeletonSubmesh> submeshes;
-
-private:
-    std::vector<float> _scratch;
 };
 
 }  // namespace orv::skeleton

@@ -22,6 +22,8 @@
 #include "engine/text/Font.h"
 #include "res/ResModule.h"
 #include "scripting/runtime/FrameworkScripts.h"
+#include "skeleton/SkeletonBinary.h"
+#include "skeleton/SkeletonJson.h"
 
 namespace orv {
 
@@ -253,8 +255,11 @@ private:
             }
             Asset asset;
             asset.assetPath = file.relative;
-            asset.name = ResModule::GetResName(file.relative);
-            asset.type = engine::AssetDecoders::TypeNameForFile(file.relative);
+            if (!PackSkeletonSource(asset.assetPath, *bytes)) {
+                return false;
+            }
+            asset.name = ResModule::GetResName(asset.assetPath);
+            asset.type = engine::AssetDecoders::TypeNameForFile(asset.assetPath);
             asset.bytes = std::move(*bytes);
             if (asset.name.empty()) {
                 return Fail(file.relative + " has no file name to become its asset name");
@@ -262,7 +267,7 @@ private:
             if (!CheckAsset(asset)) {
                 return false;
             }
-            const std::string bundlePath = ResModule::GetABUrl(file.relative, false);
+            const std::string bundlePath = ResModule::GetABUrl(asset.assetPath, false);
             Bundle& bundle = _bundles[bundlePath];
             for (const Asset& other : bundle.assets) {
                 if (other.name == asset.name && other.type == asset.type) {
@@ -274,6 +279,24 @@ private:
             bundle.assets.push_back(std::move(asset));
             ++_assetCount;
         }
+        return true;
+    }
+
+    // A skeleton's JSON source ("NAME.skel.json") ships as the binary
+    // "NAME.skel", a text asset's bytes; a mistake in it stops the pack.
+    bool PackSkeletonSource(std::string& assetPath, Bytes& bytes) {
+        constexpr std::string_view kSuffix = ".skel.json";
+        if (assetPath.size() <= kSuffix.size() ||
+            assetPath.compare(assetPath.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+            return true;
+        }
+        std::string error;
+        const auto data = skeleton::ReadSkeletonJson(AsText(bytes), error);
+        if (!data) {
+            return Fail(assetPath + ": " + error);
+        }
+        bytes = skeleton::WriteSkeletonBinary(*data);
+        assetPath.resize(assetPath.size() - std::string_view(".json").size());
         return true;
     }
 
