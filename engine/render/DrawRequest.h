@@ -47,6 +47,7 @@
 
 namespace orv::engine {
 
+class Camera;
 class Mesh;
 
 // Vertices in the request's local space and triangle (or line) indices.
@@ -91,6 +92,9 @@ struct DrawRequest {
     int layer = 0;
     // Up to three nested regions; more are ignored.
     std::vector<ClipRegion> clip;
+    // With onlyForCamera, only `camera` draws it (nobody once it is gone).
+    Ref<Camera> camera;
+    bool onlyForCamera = false;
     // World-space bounds for culling; unset draws for every camera.
     std::optional<Bounds> bounds;
     // Names the draw in the frame's draw list (tests, diagnostics).

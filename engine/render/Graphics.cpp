@@ -4,6 +4,7 @@
 
 #include "engine/Time.h"
 #include "engine/assets/Shader.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawRequest.h"
 #include "engine/render/Mesh.h"
@@ -63,13 +64,15 @@ void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material,
     if (!mesh) {
         return;
     }
-    // Drawn by every camera of the frame whose mask holds the layer.
-    (void)camera;
     DrawRequest request;
     request.mesh = mesh;
     request.localToWorld = matrix;
     request.material = material;
     request.layer = layer;
+    if (camera) {
+        request.camera = camera;
+        request.onlyForCamera = true;
+    }
     if (properties) {
         request.properties = std::make_shared<MaterialPropertyBlock>(*properties);
     }

@@ -39,8 +39,7 @@ public:
     static void Blit(Texture* source, RenderTexture* destination, Material* material = nullptr,
                      int pass = -1);
     // Draws the mesh with the material for every camera of this frame whose
-    // mask holds the layer (`camera` is accepted and not used yet: every
-    // such camera draws it).
+    // mask holds the layer, or only for `camera` when given.
     static void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer,
                          Camera* camera = nullptr,
                          const MaterialPropertyBlock* properties = nullptr);

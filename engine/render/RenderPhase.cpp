@@ -41,6 +41,7 @@ void DrawInto(Camera& camera, DeviceTarget& target, const Rect& pixels) {
         view.forward = transform->Forward();
     }
     view.cullingMask = camera.cullingMask;
+    view.camera = &camera;
     view.replacementShader = camera.replacementShader();
     view.replacementTag = camera.replacementTag();
     switch (camera.clearFlags) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/Shader.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawRequest.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -43,6 +44,9 @@ void CollectView(const View& view, DrawList& list) {
     const Matrix4x4 culling = view.culling ? *view.culling : ViewProjection(view);
     for (const DrawRequest& request : DrawSubmissions::Pending()) {
         if (request.layer < 0 || request.layer > 31 || !(view.cullingMask & (1 << request.layer))) {
+            continue;
+        }
+        if (request.onlyForCamera && (!view.camera || request.camera.Get() != view.camera)) {
             continue;
         }
         const Mesh* mesh = request.mesh.Get();

@@ -15,6 +15,7 @@
 
 namespace orv::engine {
 
+class Camera;
 class Shader;
 
 struct View {
@@ -27,6 +28,8 @@ struct View {
     Vector3 position;
     Vector3 forward{0, 0, 1};
     int cullingMask = -1;
+    // The camera it renders for (requests meant for another skip it).
+    const Camera* camera = nullptr;
     // With a replacement shader, every draw whose shader has the same value
     // of `replacementTag` (any draw for an empty tag) draws with its program
     // and the others are skipped.

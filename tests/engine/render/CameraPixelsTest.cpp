@@ -323,5 +323,26 @@ TEST_F(CameraPixelsTest, ReadingBackReadsOnlyWhatLiesInsideTargetAndTexture) {
     EXPECT_EQ(texture.GetPixel32(2, 2), Color32(0, 0, 255, 255));
 }
 
+TEST_F(CameraPixelsTest, DrawMeshDrawsForOneFrameAndForTheCameraItNames) {
+    auto target = std::make_shared<RenderTexture>(16, 16, 24);
+    Camera* other = MakeCamera({0, 0, -5}, true);
+    other->targetTexture = target;
+    Camera* main = MakeCamera({0, 0, -5}, true);
+    auto red = Colored("Unlit/Texture", Color::red);
+    auto mesh = engine::Mesh::CreateQuad(1, 1);
+    mesh->SetName("Once");
+    Graphics::ClearLog();
+    Graphics::DrawMesh(mesh.get(), Matrix4x4::identity, red.get(), 0, main);
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(255, 0, 0, 255));
+    EXPECT_EQ(target->GetPixel32(8, 8), Color32(0, 0, 0, 255));
+    ASSERT_EQ(Graphics::Log().size(), 1u);
+    EXPECT_EQ(Graphics::Log()[0].kind, "DrawMesh");
+    EXPECT_EQ(Graphics::Log()[0].source, "Once");
+    // The next frame does not draw it again.
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(0, 0, 0, 255));
+}
+
 }  // namespace
 }  // namespace orv::engine
