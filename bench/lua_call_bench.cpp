@@ -168,16 +168,23 @@ void BM_Callback_Bound(benchmark::State& s) {
 
 // One frame of 10,000 LuaBehaviourEvent components whose tables have an
 // "update", beside a plain loop of 10,000 protected calls of the same
-// functions with their tables.
+// functions with their tables (lua_getfield finds an inherited one through
+// the metatable as Lua would). Two forms: the function in each table, and
+// inherited from a class through its metatable, as the scripts' guide
+// shows. Neither form has a "lateUpdate": the bound frame asks for it too.
 constexpr int kEvents = 10000;
-constexpr const char* kMakeTables =
+constexpr const char* kOwnTables =
     "tables = {} for i = 1, 10000 do tables[i] = {n = 0, update = function(self) self.n = "
     "self.n + 1 end} end";
+constexpr const char* kClassTables =
+    "local Enemy = {} Enemy.__index = Enemy\n"
+    "function Enemy.update(self) self.n = self.n + 1 end\n"
+    "tables = {} for i = 1, 10000 do tables[i] = setmetatable({n = 0}, Enemy) end";
 
-void BM_BehaviourEvents_Plain(benchmark::State& s) {
+void PlainEvents(benchmark::State& s, const char* tables) {
     bind::LuaState state;
     lua_State* L = state.L();
-    state.DoString(kMakeTables);
+    state.DoString(tables);
     std::vector<int> refs;
     lua_getglobal(L, "tables");
     for (int i = 1; i <= kEvents; ++i) {
@@ -198,11 +205,11 @@ void BM_BehaviourEvents_Plain(benchmark::State& s) {
     s.SetItemsProcessed(s.iterations() * kEvents);
 }
 
-void BM_BehaviourEvents_Bound(benchmark::State& s) {
+void BoundEvents(benchmark::State& s, const char* tables) {
     engine::Player player;
     bind::LuaState state;
     lua_State* L = state.L();
-    state.DoString(kMakeTables);
+    state.DoString(tables);
     lua_getglobal(L, "tables");
     for (int i = 1; i <= kEvents; ++i) {
         auto* event = engine::SceneObject::Create("e")->AddComponent<LuaBehaviourEvent>();
@@ -218,8 +225,23 @@ void BM_BehaviourEvents_Bound(benchmark::State& s) {
     s.SetItemsProcessed(s.iterations() * kEvents);
 }
 
+void BM_BehaviourEvents_Plain(benchmark::State& s) {
+    PlainEvents(s, kOwnTables);
+}
+void BM_BehaviourEvents_Bound(benchmark::State& s) {
+    BoundEvents(s, kOwnTables);
+}
+void BM_BehaviourEventsInherited_Plain(benchmark::State& s) {
+    PlainEvents(s, kClassTables);
+}
+void BM_BehaviourEventsInherited_Bound(benchmark::State& s) {
+    BoundEvents(s, kClassTables);
+}
+
 BENCHMARK(BM_BehaviourEvents_Plain);
 BENCHMARK(BM_BehaviourEvents_Bound);
+BENCHMARK(BM_BehaviourEventsInherited_Plain);
+BENCHMARK(BM_BehaviourEventsInherited_Bound);
 BENCHMARK(BM_MethodCall_Plain);
 BENCHMARK(BM_MethodCall_Bound);
 BENCHMARK(BM_PropertyRead_Plain);

@@ -91,6 +91,15 @@ void Behaviour::LateUpdate() {
     UpdateCallLists();
 }
 
+void Behaviour::SetLateUpdateWanted(bool wanted) {
+    if (wanted) {
+        _overrides |= kLate;
+    } else {
+        _overrides &= ~kLate;
+    }
+    UpdateCallLists();
+}
+
 void Behaviour::OnAttached() {
     _player = Player::Current();
     if (_player) {

@@ -68,6 +68,9 @@ protected:
     virtual void FixedUpdate();
     virtual void Update();
     virtual void LateUpdate();
+    // For a behaviour whose LateUpdate has nothing to do for now: off the
+    // late list until it wants it again (it keeps its place in the order).
+    void SetLateUpdateWanted(bool wanted);
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }

@@ -35,6 +35,11 @@ public:
     // Same state and same Lua value.
     bool operator==(const LuaRef& other) const;
 
+    // For hot paths that push the value among others: the live state's core
+    // (null when the reference is not valid), and the push itself.
+    StateCore* LiveCore() const { return Live(); }
+    void PushInto(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, Slot()); }
+
 protected:
     // The live state, or null. No atomic reference count on this path: the
     // caller holds a StateCore::Entry while it uses the state.

@@ -1,5 +1,8 @@
 #include "scripting/bind/StateCore.h"
 
+#include <atomic>
+#include <string>
+
 #include "engine/Console.h"
 #include "scripting/bind/Registry.h"
 
@@ -87,7 +90,16 @@ ScriptError ReadError(lua_State* L) {
 
 }  // namespace
 
-StateCore::StateCore(lua_State* L) : _L(L) {
+namespace {
+// Ids only grow, so a cached id never matches a later state at the same
+// address.
+unsigned long long NextStateId() {
+    static std::atomic<unsigned long long> next{0};
+    return ++next;
+}
+}  // namespace
+
+StateCore::StateCore(lua_State* L) : _L(L), _id(NextStateId()) {
     lua_pushlightuserdata(L, CoreKey());
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -102,6 +114,29 @@ StateCore::~StateCore() {
     // Userdata finalisers run here; the registry's members must still exist.
     lua_close(_L);
     _L = nullptr;
+}
+
+int StateCore::HookCallerRef(const char* name, const char* next) {
+    for (const HookCaller& caller : _hookCallers) {
+        if (caller.name == name && caller.next == next) {
+            return caller.ref;
+        }
+    }
+    // In Lua, so that the lookups (with any __index of the table's classes)
+    // run inside the caller's protected call, with the names as constants.
+    std::string text =
+        "local type = type\nreturn function(t)\n  local f = t[\"" + std::string(name) +
+        "\"]\n  if type(f) == 'function' then f(t) end\n  return " +
+        (next ? "type(t[\"" + std::string(next) + "\"]) == 'function'" : "false") + "\nend";
+    int ref = LUA_NOREF;  // pushes nil: calling it is a reported error
+    if (luaL_loadbuffer(_L, text.data(), text.size(), "=hook caller") == 0 &&
+        lua_pcall(_L, 0, 1, 0) == 0) {
+        ref = luaL_ref(_L, LUA_REGISTRYINDEX);
+    } else {
+        lua_pop(_L, 1);
+    }
+    _hookCallers.push_back({name, next, ref});
+    return _hookCallers.back().ref;
 }
 
 void StateCore::Dispose(std::shared_ptr<StateCore>& owner) {

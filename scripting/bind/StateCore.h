@@ -10,6 +10,7 @@
 // running Lua frame. Main thread only.
 
 #include <memory>
+#include <vector>
 
 #include "scripting/bind/Lua.h"
 #include "scripting/bind/ScriptError.h"
@@ -75,6 +76,14 @@ public:
     int TracebackRef() const { return _tracebackRef; }
     // Registry reference of the helper behind ProtectedMethodCall.
     int MethodCallerRef() const { return _methodCallerRef; }
+    // Registry reference of a Lua function (t) that calls t[name](t) when it
+    // is a function and returns whether t[next] is one (false without next).
+    // Made once per state and pair; the names are identifiers given as
+    // string literals (told apart by their addresses).
+    int HookCallerRef(const char* name, const char* next);
+    // Tells states apart for callers that cache per-state values (an
+    // address may be reused by a later state).
+    unsigned long long Id() const { return _id; }
 
 private:
     lua_State* _L;
@@ -82,6 +91,13 @@ private:
     ScriptErrorSink _sink;
     int _tracebackRef = LUA_NOREF;
     int _methodCallerRef = LUA_NOREF;
+    struct HookCaller {
+        const char* name;
+        const char* next;
+        int ref;
+    };
+    std::vector<HookCaller> _hookCallers;
+    unsigned long long _id;
     bool _reporting = false;
     bool _closing = false;
     int _depth = 0;

@@ -69,6 +69,42 @@ TEST_F(ScriptApiTest, BehaviourEventCallsTheTableThroughTheLifecycle) {
     EXPECT_TRUE(lua->errors.empty());
 }
 
+// The per-frame hooks follow the table: one it or its class gets later is
+// called, one taken away is not; an __index function answers every frame
+// and an error it raises is reported, not thrown.
+TEST_F(ScriptApiTest, BehaviourEventHooksFollowTheTableAndItsClass) {
+    lua->Run(R"(
+        log = {}
+        function note(text) return function(self) log[#log + 1] = text end end
+        Enemy = {} Enemy.__index = Enemy
+        plain = {}
+        local a = SceneObject.New("a"):AddComponent(LuaBehaviourEvent)
+        a.luaTable = plain
+        local b = SceneObject.New("b"):AddComponent(LuaBehaviourEvent)
+        b.luaTable = setmetatable({}, Enemy)
+        dynamic = setmetatable({}, {__index = function(t, k)
+          if k == "update" then return note("dyn") end
+          error("no " .. k)
+        end})
+        local c = SceneObject.New("c"):AddComponent(LuaBehaviourEvent)
+        c.luaTable = dynamic
+    )");
+    player.Frame(0.1f);  // Start
+    player.Frame(0.1f);
+    lua->Run(R"(
+        plain.update = function(self) log[#log + 1] = "a"; self.lateUpdate = note("a-late") end
+        Enemy.lateUpdate = note("b-late")
+        log = {}
+    )");
+    player.Frame(0.1f);
+    EXPECT_EQ(lua->Eval("table.concat(log, ' ')"), "a dyn a-late b-late");
+    lua->Run("plain.lateUpdate = nil; plain.update = nil; Enemy.lateUpdate = nil; log = {}");
+    player.Frame(0.1f);
+    EXPECT_EQ(lua->Eval("table.concat(log, ' ')"), "dyn");
+    ASSERT_FALSE(lua->errors.empty());
+    EXPECT_NE(lua->errors.back().message.find("no lateUpdate"), std::string::npos);
+}
+
 TEST_F(ScriptApiTest, AnimationEventCallsItsCallbackWithTheName) {
     lua->Run(R"(
         names = ""
