@@ -15,6 +15,8 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/RunClock.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/WavRecorder.h"
 #include "engine/json/JsonParse.h"
 #include "engine/native/DesktopActivity.h"
 #include "engine/native/NativeBridge.h"
@@ -40,18 +42,21 @@ struct RunOptions {
     bool window = false;
     std::string capture;
     int captureEvery = 1;
+    bool audio = false;
+    std::string audioOut;
     float fixedDt = 0.0f;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
-        if (flag == "--window") {
-            options.window = true;
+        if (flag == "--window" || flag == "--audio") {
+            (flag == "--window" ? options.window : options.audio) = true;
             continue;
         }
         if (flag != "--package" && flag != "--data" && flag != "--frames" && flag != "--platform" &&
-            flag != "--capture" && flag != "--capture-every" && flag != "--fixed-dt") {
+            flag != "--capture" && flag != "--capture-every" && flag != "--audio-out" &&
+            flag != "--fixed-dt") {
             std::fprintf(stderr, "orv run: unknown %s %s\n",
                          flag.starts_with("-") ? "option" : "argument", flag.c_str());
             return false;
@@ -85,6 +90,8 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             }
         } else if (flag == "--capture") {
             options.capture = value;
+        } else if (flag == "--audio-out") {
+            options.audioOut = value;
         } else if (flag == "--capture-every") {
             try {
                 options.captureEvery = std::stoi(value);
@@ -103,6 +110,10 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     }
     if (options.package.empty() || options.data.empty()) {
         std::fprintf(stderr, "orv run: --package and --data are required\n");
+        return false;
+    }
+    if (options.audio && !options.audioOut.empty()) {
+        std::fprintf(stderr, "orv run: --audio plays aloud, --audio-out records: choose one\n");
         return false;
     }
     return true;
@@ -220,6 +231,24 @@ int RunCommand(const std::vector<std::string>& args) {
             engine::RenderDevice::UseWindow(window);
         } catch (const engine::RenderDeviceError& e) {
             std::fprintf(stderr, "orv run: cannot draw into the window: %s\n", e.what());
+            return 1;
+        }
+    }
+
+    // Audio goes to the loopback device (mixed each frame, recorded with
+    // --audio-out) unless --audio asks for the machine's output.
+    std::unique_ptr<engine::WavRecorder> recorder;
+    if (options.audio) {
+        engine::AudioDevice::UseDefaultDevice();
+    } else {
+        engine::AudioDevice::Start();
+    }
+    if (!options.audioOut.empty()) {
+        std::string error;
+        recorder = engine::WavRecorder::Open(options.audioOut, error);
+        if (!recorder) {
+            std::fprintf(stderr, "orv run: cannot write %s: %s\n", options.audioOut.c_str(),
+                         error.c_str());
             return 1;
         }
     }

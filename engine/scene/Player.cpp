@@ -11,6 +11,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/RunClock.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioPhase.h"
 #include "engine/render/RenderPhase.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/RoutineScheduler.h"
@@ -51,6 +52,7 @@ Player::Player()
     Application::isQuitting = false;
     Application::quitRequested = false;
     AddRenderHook(RenderPhase::kCameraOrder, [] { RenderPhase::RenderCameras(); });
+    AddRenderHook(AudioPhase::kOrder, [] { AudioPhase::Run(Time::unscaledDeltaTime); });
 }
 
 Player::~Player() {

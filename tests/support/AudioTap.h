@@ -1,0 +1,79 @@
+#pragma once
+// Audio tests: a generated sine clip, and a tap on the loopback device that
+// keeps every mixed sample so a test can measure what was heard.
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+
+namespace orv::test {
+
+// A mono sine of `seconds` at `hz` and amplitude `amplitude`.
+inline std::shared_ptr<engine::AudioClip> SineClip(std::string name, float seconds,
+                                                   float hz = 440.0f, float amplitude = 0.5f,
+                                                   int rate = engine::AudioDevice::kSampleRate) {
+    const auto frames = static_cast<std::size_t>(std::lround(seconds * rate));
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz *
+                                          static_cast<float>(i) / static_cast<float>(rate));
+    }
+    return engine::AudioClip::Create(std::move(name), std::move(samples), 1, rate);
+}
+
+class AudioTap {
+public:
+    AudioTap() {
+        engine::AudioDevice::Start();
+        _handle = engine::AudioDevice::AddMixListener([this](std::span<const float> block) {
+            _samples.insert(_samples.end(), block.begin(), block.end());
+        });
+    }
+    ~AudioTap() { engine::AudioDevice::RemoveMixListener(_handle); }
+    AudioTap(const AudioTap&) = delete;
+    AudioTap& operator=(const AudioTap&) = delete;
+
+    // Stereo frames heard so far.
+    long long Frames() const {
+        return static_cast<long long>(_samples.size()) / engine::AudioDevice::kChannels;
+    }
+    // Root mean square over both channels of frames [first, first + count).
+    double Rms(long long first, long long count) const {
+        double sum = 0.0;
+        long long n = 0;
+        for (long long f = first; f < first + count && f < Frames(); ++f) {
+            for (int c = 0; c < engine::AudioDevice::kChannels; ++c) {
+                const double v = _samples[static_cast<std::size_t>(f * 2 + c)];
+                sum += v * v;
+                ++n;
+            }
+        }
+        return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    }
+    // The RMS of one channel (0 left, 1 right) over the last `count` frames.
+    double ChannelRms(int channel, long long count) const {
+        double sum = 0.0;
+        long long n = 0;
+        for (long long f = std::max(0LL, Frames() - count); f < Frames(); ++f) {
+            const double v = _samples[static_cast<std::size_t>(f * 2 + channel)];
+            sum += v * v;
+            ++n;
+        }
+        return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    }
+    // The RMS of the last `count` frames.
+    double LastRms(long long count) const { return Rms(std::max(0LL, Frames() - count), count); }
+    void Clear() { _samples.clear(); }
+
+private:
+    std::vector<float> _samples;
+    EventHandle _handle = 0;
+};
+
+}  // namespace orv::test
