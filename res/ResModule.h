@@ -13,6 +13,7 @@
 // waits), runs the loaders' periodic collection and the downloader's
 // progress pass every frame, and tears the resource system down on reset.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,11 @@ public:
     void Reset() override;
     // Loader thresholds from the device memory; identifiers start again.
     void Run() override;
+
+    // The audio manager's per-frame update (after the downloader's progress
+    // pass) and its reset (after the shader cache is cleared): set by the
+    // layer that has the audio manager (the application shell).
+    static void SetAudioHooks(std::function<void()> update, std::function<void()> reset);
 
     static void ForceGCCollect();
     // Seconds between two passes of the downloader's progress callbacks.
@@ -99,6 +105,8 @@ protected:
 
 private:
     static inline ResModule* _instance = nullptr;
+    static inline std::function<void()> _audioUpdate;
+    static inline std::function<void()> _audioReset;
     std::unordered_map<std::string, DownloadResProgressDelegate> _downloadResProgressCallbacks;
 };
 

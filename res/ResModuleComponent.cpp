@@ -36,6 +36,14 @@ void ResModule::OnDestroy() {
 void ResModule::Update() {
     AbstractLoader::CheckGCCollect();
     AbstractDownloader::CheckDownloadProgress();
+    if (_audioUpdate) {
+        _audioUpdate();
+    }
+}
+
+void ResModule::SetAudioHooks(std::function<void()> update, std::function<void()> reset) {
+    _audioUpdate = std::move(update);
+    _audioReset = std::move(reset);
 }
 
 void ResModule::Reset() {
@@ -44,6 +52,9 @@ void ResModule::Reset() {
     StopAllRoutines();
     _downloadResProgressCallbacks.clear();
     ShaderCache::Clear();
+    if (_audioReset) {
+        _audioReset();
+    }
     AbstractDownloader::ReleaseAll();
     AbstractLoader::ReleaseAll();
 }

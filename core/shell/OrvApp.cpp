@@ -5,6 +5,7 @@
 #include "core/app/ScriptHost.h"
 #include "core/crash/OrvBeakpad.h"
 #include "core/log/OrvLog.h"
+#include "core/shell/AudioWiring.h"
 #include "core/shell/OrvCore.h"
 #include "core/shell/ShellBindings.h"
 #include "core/waits/OrvCo.h"
@@ -28,6 +29,7 @@ void OrvApp::SetFrameRate(int frameRate) {
 
 void OrvApp::Awake() {
     Instance = this;
+    WireAudio();
     AddShellBindings();  // before the first Lua state, two frames from now
     engine::Object::DontDestroyOnLoad(GetSceneObject());
 }
@@ -35,6 +37,7 @@ void OrvApp::Awake() {
 void OrvApp::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
+        UnwireAudio();
     }
 }
 

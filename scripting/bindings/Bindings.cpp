@@ -61,6 +61,13 @@ void RegisterBindings(bind::Registry& registry) {
     BindPreferenceStore(registry);
     BindTextAsset(registry);
     BindAudioClip(registry);
+    BindAudioSource(registry);
+    BindAudioListener(registry);
+    BindBGMChangeState(registry);
+    BindSoundType(registry);
+    BindAudioPriority(registry);
+    BindClipInfo(registry);
+    BindAudioManager(registry);
     BindFont(registry);
     BindSceneObjectExt(registry);
     BindTransformExt(registry);

@@ -1,0 +1,12 @@
+#pragma once
+// Ties the audio manager to the parts that drive it but sit below it: its
+// run slot (which loads the effect slots), the resource module's frame pass
+// and reset. The UI toolkit's play-sound hook goes to
+// AudioManager::PlayUISFX the same way once the toolkit has one.
+
+namespace orv {
+
+void WireAudio();
+void UnwireAudio();
+
+}  // namespace orv

@@ -1,0 +1,97 @@
+#pragma once
+// A packed game with sound files, the resource module driving the audio
+// manager as the shell wires it, and a tap on the loopback mix. Frames are
+// 0.1 s.
+//
+//   sound/bgm_a.wav, sound/bgm_b.wav   12 s mono sines (streamed)
+//   sound/hit.wav                     0.5 s mono sine
+//   sound/broken.wav                  not a sound file
+
+#include <sndfile.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.h"
+#include "engine/package/Files.h"
+#include "engine/package/Package.h"
+#include "tests/res/BundleTestFixture.h"
+#include "tests/support/AudioTap.h"
+
+namespace orv::test {
+
+// A 16-bit mono WAV file of a sine.
+inline std::string SineWav(const TempDir& dir, float seconds, float hz, int rate) {
+    const auto path = dir.Path() / "tone.wav";
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    auto clip = SineClip("tone", seconds, hz, 0.5f, rate);
+    auto samples = clip->GetAllData();
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+    auto bytes = engine::Files::ReadAll(path.string());
+    return std::string(bytes->begin(), bytes->end());
+}
+
+class AudioFixture : public BundleFixture {
+protected:
+    static constexpr float kDt = 0.1f;
+    static constexpr long long kFrameSamples = 4800;
+    static constexpr const char* kBgmA = "sound/bgm_a.wav";
+    static constexpr const char* kBgmB = "sound/bgm_b.wav";
+    static constexpr const char* kHit = "sound/hit.wav";
+
+    void SetUp() override {
+        TempDir scratch;
+        _src.Write("package.json", R"({"identifier": "com.orv.audio", "version": "1.0.0"})");
+        _src.Write("config.json", "{}");
+        _src.Write("HotRes/sound/bgm_a.wav", SineWav(scratch, 12.0f, 330.0f, 16000));
+        _src.Write("HotRes/sound/bgm_b.wav", SineWav(scratch, 12.0f, 440.0f, 16000));
+        _src.Write("HotRes/sound/hit.wav", SineWav(scratch, 0.5f, 880.0f, 48000));
+        _src.Write("HotRes/sound/broken.wav", "RIFF....WAVEnot really");
+        ASSERT_NO_FATAL_FAILURE(PackAndBoot(_src, PackOptions{}, "{}"));
+        ResModule::SetAudioHooks(
+            [] {
+                if (AudioManager* manager = AudioManager::Existing()) {
+                    manager->Update();
+                }
+            },
+            [] { AudioManager::Reset(); });
+        Audio().LoadSFXObj();
+    }
+    void TearDown() override {
+        AudioManager::Reset();
+        ResModule::SetAudioHooks(nullptr, nullptr);
+        engine::Package::ClearCache();
+    }
+
+    static AudioManager& Audio() { return *AudioManager::Instance(); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            _player.Frame(kDt);
+        }
+    }
+    double FrameRms() const { return _tap.LastRms(kFrameSamples); }
+    engine::AudioSource& Music(int slot) { return *Audio().BGMSlot(slot)->Au; }
+    engine::AudioSource& CurrentMusic() { return Music(Audio().BGMIndex()); }
+
+    // Plays a clip made in memory as an effect; the ticket.
+    int PlayEffect(const std::shared_ptr<engine::AudioClip>& clip, int priority = 0,
+                   bool loop = false) {
+        auto info = Audio().GetEmptyAudioInfo();
+        info->Clip = clip.get();
+        info->Priority = priority;
+        info->Loop = loop;
+        return Audio().PlaySFX(info);
+    }
+
+    TempDir _src;
+    AudioTap _tap;
+};
+
+}  // namespace orv::test
