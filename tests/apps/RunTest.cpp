@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sndfile.h>
+
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 
 #include "apps/orv/pack/Pack.h"
 #include "engine/assets/Texture2D.h"
+#include "tests/support/AudioTap.h"
 #include "tests/support/TempDir.h"
 
 namespace orv {
@@ -345,6 +349,98 @@ TEST(OrvRun, HelpPrintsTheUsageAndSucceeds) {
     }
     EXPECT_NE(std::string::npos, RunProgram("--help").output.find("orv api OUT_DIR"));
     EXPECT_EQ(std::string::npos, RunProgram("run --help").output.find("orv pack"));
+}
+
+// A game whose script plays music and two effects and then fades the music
+// out, recorded with --audio-out: the RMS per window shows each part.
+TEST(OrvRun, AudioOutRecordsTheMusicTheEffectsAndTheFade) {
+    test::TempDir work;
+    const std::filesystem::path source = work / "source";
+    std::filesystem::copy(std::string(ORV_EXAMPLES_DIR) + "/minimal", source,
+                          std::filesystem::copy_options::recursive);
+    test::TempDir scratch;
+    work.Write("source/HotRes/sound/music.wav", test::SineWav(scratch, 12.0f, 220.0f, 16000, 0.2f));
+    work.Write("source/HotRes/sound/hit.wav", test::SineWav(scratch, 0.3f, 1000.0f, 48000, 0.6f));
+    work.Write("source/HotRes/sound/bell.wav", test::SineWav(scratch, 0.3f, 1500.0f, 48000, 0.6f));
+    // Times from the start of the script: music at 0, effects at 1.0 and
+    // 1.5, the music fades from 2.0 (1 s), silence from 3.0.
+    std::ofstream(source / "Lua" / "main.lua") << R"(
+        local function effect(path)
+            local audio = AudioManager.Instance
+            local ci = audio:GetEmptyAudioInfo()
+            ci.Path = path
+            print("audio: " .. path .. " ticket " .. audio:PlaySFX(ci))
+        end
+        function main()
+            print("audio: start at " .. Time.frameCount)
+            AudioManager.Instance:PlayBGM("sound/music.wav", true, false, 1)
+            OrvCo.WaitForTime(1.0, function() effect("sound/hit.wav") end)
+            OrvCo.WaitForTime(1.5, function() effect("sound/bell.wav") end)
+            OrvCo.WaitForTime(2.0, function() AudioManager.Instance:PlayBGM("", true, false, 1) end)
+        end)";
+    const std::string package = (work / "game.apk").string();
+    PackSummary summary;
+    std::string error;
+    ASSERT_TRUE(Pack(source.string(), package, PackOptions{}, summary, error)) << error;
+
+    const auto wav = work / "mix.wav";
+    ProgramRun run = RunProgram("run --package " + package + " --data " + (work / "data").string() +
+                                " --frames 100 --fixed-dt 0.05 --audio-out " + wav.string());
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("audio: sound/hit.wav ticket 1")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("audio: sound/bell.wav ticket 1")) << run.output;
+    const auto start = run.output.find("audio: start at ");
+    ASSERT_NE(std::string::npos, start) << run.output;
+    // The script starts during that frame, before the frame's mix.
+    const double t0 = (std::stoi(run.output.substr(start + 16)) - 1) * 0.05;
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.samplerate, 48000);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_NEAR(static_cast<double>(info.frames), 5.0 * 48000, 2);
+    std::vector<float> samples(static_cast<std::size_t>(info.frames) * 2);
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    auto rms = [&](double from, double to) {
+        const auto first = static_cast<std::size_t>((t0 + from) * 48000) * 2;
+        const auto last = static_cast<std::size_t>((t0 + to) * 48000) * 2;
+        double sum = 0;
+        for (std::size_t i = first; i < last && i < samples.size(); ++i) {
+            sum += static_cast<double>(samples[i]) * samples[i];
+        }
+        return std::sqrt(sum / static_cast<double>(last - first));
+    };
+    const double music = rms(0.3, 0.9);
+    EXPECT_GT(music, 0.05);
+    EXPECT_GT(rms(1.05, 1.25), music * 1.5);  // music and the first effect
+    EXPECT_GT(rms(1.55, 1.75), music * 1.5);  // music and the second
+    EXPECT_NEAR(rms(1.8, 1.95), music, music * 0.1);
+    // The fade: lower and lower, then silence.
+    const double early = rms(2.1, 2.3);
+    const double late = rms(2.6, 2.8);
+    EXPECT_LT(early, music * 0.95);
+    EXPECT_LT(late, early * 0.7);
+    EXPECT_GT(late, 0.0);
+    EXPECT_LT(rms(3.2, 4.5), 1e-3);
+}
+
+// Without an output device --audio warns once and the game goes on,
+// mixed to the loopback device.
+TEST(OrvRun, AudioWithoutADeviceWarnsOnceAndTheGameGoesOn) {
+    test::TempDir work;
+    const std::string package = PackMinimal(work);
+    // No OpenAL backend at all: as on a server without sound.
+    ProgramRun run =
+        RunCommandLine("ALSOFT_DRIVERS=none " + std::string(ORV_PROGRAM) + " run --package " +
+                       package + " --data " + (work / "data").string() + " --frames 10 --audio");
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    const std::string warning = "no audio output device";
+    const auto first = run.output.find(warning);
+    ASSERT_NE(std::string::npos, first) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find(warning, first + 1)) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("minimal: main")) << run.output;
 }
 
 TEST(OrvApi, WritesTheAnnotationsAndTheReference) {

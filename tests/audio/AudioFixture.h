@@ -7,36 +7,17 @@
 //   sound/hit.wav                     0.5 s mono sine
 //   sound/broken.wav                  not a sound file
 
-#include <sndfile.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/AudioManager.h"
-#include "engine/package/Files.h"
 #include "engine/package/Package.h"
 #include "tests/res/BundleTestFixture.h"
 #include "tests/support/AudioTap.h"
 
 namespace orv::test {
-
-// A 16-bit mono WAV file of a sine.
-inline std::string SineWav(const TempDir& dir, float seconds, float hz, int rate) {
-    const auto path = dir.Path() / "tone.wav";
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    auto clip = SineClip("tone", seconds, hz, 0.5f, rate);
-    auto samples = clip->GetAllData();
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    auto bytes = engine::Files::ReadAll(path.string());
-    return std::string(bytes->begin(), bytes->end());
-}
 
 class AudioFixture : public BundleFixture {
 protected:

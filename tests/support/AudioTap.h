@@ -2,6 +2,8 @@
 // Audio tests: a generated sine clip, and a tap on the loopback device that
 // keeps every mixed sample so a test can measure what was heard.
 
+#include <sndfile.h>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -11,6 +13,8 @@
 
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/package/Files.h"
+#include "tests/support/TempDir.h"
 
 namespace orv::test {
 
@@ -25,6 +29,24 @@ inline std::shared_ptr<engine::AudioClip> SineClip(std::string name, float secon
                                           static_cast<float>(i) / static_cast<float>(rate));
     }
     return engine::AudioClip::Create(std::move(name), std::move(samples), 1, rate);
+}
+
+// The bytes of a 16-bit mono WAV file of a sine (written through `dir`;
+// the test links sndfile).
+inline std::string SineWav(const TempDir& dir, float seconds, float hz, int rate,
+                           float amplitude = 0.5f) {
+    const auto path = dir.Path() / "tone.wav";
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    auto clip = SineClip("tone", seconds, hz, amplitude, rate);
+    auto samples = clip->GetAllData();
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+    auto bytes = engine::Files::ReadAll(path.string());
+    return std::string(bytes->begin(), bytes->end());
 }
 
 class AudioTap {
