@@ -1,8 +1,7 @@
 #pragma once
 // Ties the audio manager to the parts that drive it but sit below it: its
 // run slot (which loads the effect slots), the resource module's frame pass
-// and reset. The UI toolkit's play-sound hook goes to
-// AudioManager::PlayUISFX the same way once the toolkit has one.
+// and reset, and the UI toolkit's play-sound hook (to PlayUISFX).
 
 namespace orv {
 
