@@ -262,6 +262,11 @@ void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
         draw.matrix = viewProjection;
         const Texture* texture = MainTexture(first);
         draw.mainTexture = texture ? texture->OnDevice() : nullptr;
+        if (texture) {
+            draw.sampling.repeat = texture->wrapMode == TextureWrapMode::Repeat;
+            draw.sampling.mirror = texture->wrapMode == TextureWrapMode::Mirror;
+            draw.sampling.point = texture->filterMode == FilterMode::Point;
+        }
         const bool transparent = Transparent(first);
         draw.blend = transparent ? BlendMode::Alpha : BlendMode::Opaque;
         draw.depthTest = true;

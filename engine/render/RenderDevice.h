@@ -94,6 +94,14 @@ protected:
     int _height = 0;
 };
 
+// How a draw samples its main texture.
+struct Sampling {
+    bool repeat = false;
+    bool mirror = false;
+    bool point = false;
+    bool operator==(const Sampling&) const = default;
+};
+
 // One draw: indexed triangles (or lines) with a program and its inputs. The
 // spans must stay valid for the call only.
 struct DeviceDraw {
@@ -105,6 +113,7 @@ struct DeviceDraw {
     Matrix4x4 matrix = Matrix4x4::identity;
     // Sampled as "_MainTex"; null samples white.
     const DeviceTexture* mainTexture = nullptr;
+    Sampling sampling;
     BlendMode blend = BlendMode::Opaque;
     bool depthTest = false;
     bool depthWrite = false;

@@ -61,10 +61,26 @@ public:
 
     GLuint Id() const { return _id; }
 
+    // Sets the texture's own sampling state when it differs (it is bound).
+    void Sample(const Sampling& sampling) {
+        if (_sampling == sampling) {
+            return;
+        }
+        _sampling = sampling;
+        const GLint wrap =
+            sampling.repeat ? GL_REPEAT : (sampling.mirror ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE);
+        const GLint filter = sampling.point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+
 private:
     std::shared_ptr<GlContext> _context;
     DeviceFormat _format;
     GLuint _id = 0;
+    Sampling _sampling;
 };
 
 class GlTarget final : public DeviceTarget {
@@ -330,14 +346,16 @@ public:
                 glUniform4f(uniform.location, value.x, value.y, value.z, value.w);
             }
         }
-        const auto* texture =
-            static_cast<const GlTexture*>(draw.mainTexture ? draw.mainTexture : _white.get());
+        // Device textures are the device's own: sampling state lives on them.
+        auto* texture = const_cast<GlTexture*>(
+            static_cast<const GlTexture*>(draw.mainTexture ? draw.mainTexture : _white.get()));
         if (_boundTexture != texture->Id()) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texture->Id());
             _boundTexture = texture->Id();
             changed = true;
         }
+        texture->Sample(draw.sampling);
         if (!_blend || *_blend != draw.blend) {
             ApplyBlend(draw.blend);
             changed = true;

@@ -344,5 +344,39 @@ TEST_F(CameraPixelsTest, DrawMeshDrawsForOneFrameAndForTheCameraItNames) {
     EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(0, 0, 0, 255));
 }
 
+TEST_F(CameraPixelsTest, ATexturesFilterAndWrapModesDecideHowItIsSampled) {
+    MakeCamera({0, 0, -5}, true);
+    auto texture = std::make_shared<Texture2D>(2, 1);
+    texture->SetPixel(0, 0, Color::red);
+    texture->SetPixel(1, 0, Color::blue);
+    texture->Apply();
+    auto material = Colored("Unlit/Texture", Color::white);
+    material->SetMainTexture(texture.get());
+    // Two units wide: the texture stretches over the middle 64 columns.
+    MeshRenderer* quad = MakeQuad("Quad", {0, 0, 0}, material.get(), 2.0f);
+    const int x = kWidth / 2 - 6;
+    _player.Frame(0.02f);
+    const Color32 smooth = ScreenPixel(x, kHeight / 2);
+    EXPECT_GT(smooth.r, 0);
+    EXPECT_GT(smooth.b, 0);
+    texture->filterMode = FilterMode::Point;
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(x, kHeight / 2), Color32(255, 0, 0, 255));
+
+    // Texture coordinates 0..2 repeat the pair twice when wrapping repeats.
+    engine::Mesh* mesh = quad->GetComponent<MeshFilter>()->sharedMesh();
+    for (Vector2& uv : mesh->uv) {
+        uv = uv * 2.0f;
+    }
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(x, kHeight / 2), Color32(0, 0, 255, 255));
+    // Clamped, everything past 1 reads the last column.
+    EXPECT_EQ(ScreenPixel(kWidth / 2 + 6, kHeight / 2), Color32(0, 0, 255, 255));
+    texture->wrapMode = TextureWrapMode::Repeat;
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(x, kHeight / 2), Color32(0, 0, 255, 255));
+    EXPECT_EQ(ScreenPixel(kWidth / 2 + 6, kHeight / 2), Color32(255, 0, 0, 255));
+}
+
 }  // namespace
 }  // namespace orv::engine
