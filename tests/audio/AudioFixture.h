@@ -6,6 +6,7 @@
 //   sound/bgm_a.wav, sound/bgm_b.wav   12 s mono sines (streamed)
 //   sound/hit.wav                     0.5 s mono sine
 //   sound/broken.wav                  not a sound file
+//   Templates/Audio/SFX               the effect template (one emitter)
 
 #include <cstdio>
 #include <filesystem>
@@ -26,16 +27,23 @@ protected:
     static constexpr const char* kBgmA = "sound/bgm_a.wav";
     static constexpr const char* kBgmB = "sound/bgm_b.wav";
     static constexpr const char* kHit = "sound/hit.wav";
+    // Templates/Audio/SFX.prefab shares the bundle of its folder, where the
+    // asset path "Templates/Audio/SFX" finds it.
+    static constexpr const char* kConfig = R"({"ab_dirs": ["Templates"]})";
 
     void SetUp() override {
         TempDir scratch;
         _src.Write("package.json", R"({"identifier": "com.orv.audio", "version": "1.0.0"})");
-        _src.Write("config.json", "{}");
+        _src.Write("config.json", kConfig);
+        // The effect template: its emitter settings go to every slot.
+        _src.Write("HotRes/Templates/Audio/SFX.prefab",
+                   R"({"name": "SFX", "components": [{"type": "AudioSource", "fields":
+                       {"minDistance": 2, "maxDistance": 40, "volume": 0.5}}]})");
         _src.Write("HotRes/sound/bgm_a.wav", SineWav(scratch, 12.0f, 330.0f, 16000));
         _src.Write("HotRes/sound/bgm_b.wav", SineWav(scratch, 12.0f, 440.0f, 16000));
         _src.Write("HotRes/sound/hit.wav", SineWav(scratch, 0.5f, 880.0f, 48000));
         _src.Write("HotRes/sound/broken.wav", "RIFF....WAVEnot really");
-        ASSERT_NO_FATAL_FAILURE(PackAndBoot(_src, PackOptions{}, "{}"));
+        ASSERT_NO_FATAL_FAILURE(PackAndBoot(_src, PackOptions{}, kConfig));
         ResModule::SetAudioHooks(
             [] {
                 if (AudioManager* manager = AudioManager::Existing()) {

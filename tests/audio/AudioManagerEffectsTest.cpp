@@ -33,7 +33,14 @@ TEST_P(AudioManagerEffectsTest, SlotsAreBuiltUnderTheHolder) {
     for (int i = 0; i < AudioManager::kSfxCount; ++i) {
         ASSERT_EQ(Audio().SFXSlot(i)->index, i);
         ASSERT_NE(Audio().SFXSlot(i)->Au.Get(), nullptr);
+        // The template's emitter settings.
+        EXPECT_EQ(Audio().SFXSlot(i)->Au->minDistance(), 2.0f);
+        EXPECT_EQ(Audio().SFXSlot(i)->Au->maxDistance(), 40.0f);
     }
+    // The template instance itself stays beside them, inactive.
+    engine::Transform* holderTransform = holder->GetTransform();
+    ASSERT_EQ(holderTransform->ChildCount(), AudioManager::kSfxCount + 1);
+    EXPECT_FALSE(holderTransform->GetChild(0)->GetSceneObject()->ActiveSelf());
 }
 
 TEST_P(AudioManagerEffectsTest, TwentyFirstEffectEvictsTheLargestPriorityThenTheLongestPlayed) {
