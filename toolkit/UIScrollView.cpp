@@ -9,7 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "toolkit/UICamera.h"
 #include "toolkit/UIPanel.h"
-#include "toolkit/UIWidget.h"
+#include "toolkit/WidgetBounds.h"
 
 namespace orv::toolkit {
 
@@ -19,17 +19,7 @@ UIPanel* UIScrollView::panel() const {
 
 const engine::Bounds& UIScrollView::bounds() {
     if (!_boundsValid) {
-        bool first = true;
-        _bounds = {};
-        for (UIWidget* widget : GetSceneObject()->GetComponentsInChildren<UIWidget>()) {
-            const engine::Bounds b = widget->RelativeBounds(GetTransform());
-            if (first) {
-                _bounds = b;
-                first = false;
-            } else {
-                _bounds.Encapsulate(b);
-            }
-        }
+        _bounds = CalculateRelativeWidgetBounds(GetTransform(), GetTransform());
         _boundsValid = true;
     }
     return _bounds;

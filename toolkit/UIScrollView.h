@@ -36,7 +36,7 @@ public:
     const engine::Vector3& currentMomentum() const { return _momentum; }
 
     // Moves the content by a local offset (the clip region stays).
-    void MoveRelative(const engine::Vector3& offset);
+    virtual void MoveRelative(const engine::Vector3& offset);
     // Springs (or, instantly, moves) the content inside the region; false
     // when it was inside already.
     bool RestrictWithinBounds(bool instant);

@@ -80,6 +80,11 @@ void RegisterBindings(bind::Registry& registry) {
     BindSpriteAtlas(registry);
     BindMulSpriteAtlas(registry);
     BindLineRendererExt(registry);
+    BindUILayout(registry);
+    BindFlexibleWrapContent(registry);
+    BindMyScrollView(registry);
+    BindUIPanelExt(registry);
+    BindResizeToFullScreen(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -81,6 +81,11 @@ void BindLightmapSettings(bind::Registry& registry);
 void BindLineRenderer(bind::Registry& registry);
 void BindSkinnedMeshRenderer(bind::Registry& registry);
 void BindParticleSystemRenderer(bind::Registry& registry);
+void BindUILayout(bind::Registry& registry);
+void BindFlexibleWrapContent(bind::Registry& registry);
+void BindMyScrollView(bind::Registry& registry);
+void BindUIPanelExt(bind::Registry& registry);
+void BindResizeToFullScreen(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

@@ -1,0 +1,47 @@
+// The layout widgets driven from a real Lua state.
+
+#include <gtest/gtest.h>
+
+#include "scripting/bindings/Bindings.h"
+#include "tests/scripting/LuaTestState.h"
+#include "tests/toolkit/UIFixture.h"
+#include "ui/layout/MyScrollView.h"
+#include "ui/layout/UILayout.h"
+
+namespace orv::ui {
+namespace {
+
+class UiBindingsTest : public toolkit::test::UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        RegisterBindings(lua.state.Bindings());
+    }
+    test::LuaTestState lua;
+};
+
+TEST_F(UiBindingsTest, ScriptsLayOutAColumnAndClampAScrollView) {
+    engine::SceneObject* box = Child("Box");
+    Block("A", 0, 0, 20, 20, {255, 255, 255, 255}, 0, box);
+    Block("B", 0, 0, 20, 20, {255, 255, 255, 255}, 0, box);
+    Child("View")->AddComponent<toolkit::UIPanel>();
+    lua.Run(R"(
+        local layout = SceneObject.Find("Box"):AddComponent(UILayout)
+        layout.direction = UILayoutDirection.VerticalLayout
+        layout.gap = {x = 0, y = 10}
+        calls = 0
+        layout.onReposition = function() calls = calls + 1 end
+        layout:Reposition()
+        firstY = layout:GetChildList()[1].localPosition.y
+        local view = SceneObject.Find("View"):AddComponent(MyScrollView)
+        view.maxXY_ = {x = 0, y = 500}
+        view:MoveRelative({x = 30, y = 600, z = 0})
+    )");
+    EXPECT_EQ(lua.Eval("calls"), "1");
+    EXPECT_EQ(lua.Eval("firstY"), "15");
+    EXPECT_EQ(lua.Eval("SceneObject.Find('View').transform.localPosition.y"), "500");
+    EXPECT_TRUE(lua.state.Bindings().Undocumented().empty());
+}
+
+}  // namespace
+}  // namespace orv::ui

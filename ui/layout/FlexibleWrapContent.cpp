@@ -1,0 +1,175 @@
+#include "ui/layout/FlexibleWrapContent.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "toolkit/UIPanel.h"
+#include "toolkit/UIScrollView.h"
+#include "toolkit/WidgetBounds.h"
+
+namespace orv::ui {
+
+void FlexibleWrapContent::Start() {
+    _transform = GetTransform();
+    _panel = toolkit::UIPanel::Find(_transform->Parent());
+    _scrollView =
+        _panel ? _panel->GetSceneObject()->GetComponent<toolkit::UIScrollView>() : nullptr;
+    if (!_panel) {
+        return;
+    }
+    _lastClipOffset = _panel->clipOffset();
+    _clipMoveHandle = _panel->onClipMove.Add([this](toolkit::UIPanel*) {
+        WrapContent();
+        if (onScroll) {
+            onScroll();
+        }
+    });
+}
+
+void FlexibleWrapContent::OnDestroy() {
+    onInitializeItem = nullptr;
+    onScroll = nullptr;
+    if (_panel && _clipMoveHandle) {
+        _panel->onClipMove.Remove(_clipMoveHandle);
+    }
+    _clipMoveHandle = 0;
+}
+
+bool FlexibleWrapContent::Usable() const {
+    return _scrollView && _scrollView->movement != toolkit::Movement::Horizontal;
+}
+
+void FlexibleWrapContent::SortBasedOnScrollMovement(bool update) {
+    ResetItems(false, update);
+}
+
+void FlexibleWrapContent::SortAlphabetically(bool update) {
+    ResetItems(true, update);
+}
+
+void FlexibleWrapContent::ResetItems(bool byName, bool update) {
+    if (!Usable()) {
+        return;
+    }
+    _items.clear();
+    for (int i = 0; i < _transform->ChildCount(); ++i) {
+        engine::Transform* child = _transform->GetChild(i);
+        if (!hideInactive || child->GetSceneObject()->ActiveInHierarchy()) {
+            _items.push_back(child);
+        }
+    }
+    if (byName) {
+        std::stable_sort(_items.begin(), _items.end(), [](const auto* a, const auto* b) {
+            return a->GetSceneObject()->Name() < b->GetSceneObject()->Name();
+        });
+    } else {
+        std::stable_sort(_items.begin(), _items.end(), [](const auto* a, const auto* b) {
+            return a->LocalPosition().y > b->LocalPosition().y;
+        });
+    }
+    const int n = static_cast<int>(_items.size());
+    _realIndex.resize(n);
+    _sorted.resize(n);
+    for (int k = 0; k < n; ++k) {
+        _realIndex[k] = -(k + 1);
+        _sorted[k] = k;
+        _items[k]->SetLocalPosition({0, static_cast<float>(-k * itemSize), 0});
+        if (update) {
+            UpdateItem(k, OwnIndex);
+        }
+    }
+}
+
+void FlexibleWrapContent::UpdateItem(int sortedPosition, int dataIndex) {
+    if (!onInitializeItem) {
+        return;
+    }
+    const int item = _sorted[sortedPosition];
+    onInitializeItem(_items[item]->GetSceneObject(), sortedPosition,
+                     dataIndex == OwnIndex ? _realIndex[item] : dataIndex);
+}
+
+void FlexibleWrapContent::WrapContent() {
+    if (!Usable() || _items.empty()) {
+        return;
+    }
+    // Heights by item, and those of the lowest and highest item.
+    std::vector<float> heights(_items.size());
+    float total = 0;
+    std::size_t lowest = 0;
+    std::size_t highest = 0;
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        heights[i] = toolkit::CalculateRelativeWidgetBounds(_items[i], _items[i]).size().y;
+        total += heights[i];
+        const float y = _items[i]->LocalPosition().y;
+        if (y < _items[lowest]->LocalPosition().y) {
+            lowest = i;
+        }
+        if (y > _items[highest]->LocalPosition().y) {
+            highest = i;
+        }
+    }
+    const auto corners = _panel->worldCorners();
+    const float mid = (_transform->InverseTransformPoint(corners[0]).y +
+                       _transform->InverseTransformPoint(corners[2]).y) *
+                      0.5f;
+    const float view = _panel->GetViewSize().y;
+    const float lowerLimit = std::min(-view / 2 - heights[lowest], -total / 2);
+    const float upperLimit = std::max(heights[highest] + view / 2, total / 2);
+
+    const engine::Vector2 clipOffset = _panel->clipOffset();
+    const float delta = (_lastClipOffset - clipOffset).y;
+    const bool down = delta >= 0;
+    const int n = static_cast<int>(_sorted.size());
+    auto [minUsed, maxUsed] = std::minmax_element(_realIndex.begin(), _realIndex.end());
+    int smallest = *minUsed;
+    int largest = *maxUsed;
+
+    bool atEnd = _items[_sorted[down ? n - 1 : 0]]->GetSceneObject()->ActiveSelf();
+    bool moved = false;
+    for (int step = 0; step < n; ++step) {
+        const int position = down ? step : n - 1 - step;
+        const int item = _sorted[position];
+        engine::Transform* t = _items[item];
+        engine::Vector3 p = t->LocalPosition();
+        const float d = p.y - mid;
+        if (d <= lowerLimit) {
+            const int next = largest + 1;
+            if (!down && IndexAllowed(next)) {
+                p.y += total;
+                t->SetLocalPosition(p);
+                _realIndex[item] = largest = next;
+                UpdateItem(position, next);
+                moved = true;
+            } else {
+                atEnd = false;
+            }
+        } else if (d >= upperLimit) {
+            const int next = smallest - 1;
+            if (down && IndexAllowed(next)) {
+                p.y -= total;
+                t->SetLocalPosition(p);
+                _realIndex[item] = smallest = next;
+                UpdateItem(position, next);
+                moved = true;
+            } else {
+                atEnd = false;
+            }
+        } else {
+            atEnd = atEnd && (down || step != 0);
+            break;
+        }
+    }
+    if (moved) {
+        std::stable_sort(_sorted.begin(), _sorted.end(),
+                         [this](int a, int b) { return _realIndex[a] > _realIndex[b]; });
+    }
+    _scrollView->restrictWithinPanel = !atEnd;
+    _scrollView->InvalidateBounds();
+    _lastClipOffset = clipOffset;
+}
+
+}  // namespace orv::ui
