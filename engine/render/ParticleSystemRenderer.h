@@ -1,9 +1,12 @@
 #pragma once
-// How a particle system's particles draw: the material (the renderer's
-// shared material), a trail material and the billboard settings. The
-// particles themselves come with the particle simulation; until then it
-// draws nothing.
+// Draws the live particles of the particle system on its object: one quad
+// per particle, coloured by the particle, with the renderer's material
+// ("Unlit/Transparent Colored" when it has none). Billboards face the
+// camera; horizontal ones lie flat facing up; vertical ones face the camera
+// but stay upright. Stretch and Mesh modes draw as billboards; None draws
+// nothing. Sizes are in world units times the system's scaling.
 
+#include "engine/render/DrawRequest.h"
 #include "engine/render/Renderer.h"
 
 namespace orv::engine {
@@ -27,7 +30,15 @@ public:
     float minParticleSize = 0.0f;
     float maxParticleSize = 0.5f;
 
+    void AddDraws(const View& view, const Bounds& worldBounds, const Matrix4x4& localToWorld,
+                  DrawList& list) override;
+
+protected:
+    std::optional<Bounds> LocalBounds() const override;
+    const Material* DefaultDrawMaterial() const override;
+
 private:
+    DrawGeometry _quads;
     Ref<Material> _trailMaterial;
 };
 

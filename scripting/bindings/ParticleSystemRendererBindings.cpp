@@ -6,9 +6,20 @@ namespace orv {
 
 void BindParticleSystemRenderer(bind::Registry& registry) {
     using engine::ParticleSystemRenderer;
+    using engine::ParticleSystemRenderMode;
+    registry.Enum("ParticleSystemRenderMode", "How a particle system's particles draw.")
+        .Value("Billboard", static_cast<int>(ParticleSystemRenderMode::Billboard))
+        .Value("Stretch", static_cast<int>(ParticleSystemRenderMode::Stretch))
+        .Value("HorizontalBillboard",
+               static_cast<int>(ParticleSystemRenderMode::HorizontalBillboard))
+        .Value("VerticalBillboard", static_cast<int>(ParticleSystemRenderMode::VerticalBillboard))
+        .Value("Mesh", static_cast<int>(ParticleSystemRenderMode::Mesh))
+        .Value("None", static_cast<int>(ParticleSystemRenderMode::None));
     registry
         .Class<ParticleSystemRenderer>("ParticleSystemRenderer",
-                                       "How a particle system's particles draw.")
+                                       "Draws a particle system's particles as billboards.")
+        .Property("renderMode", &ParticleSystemRenderer::renderMode,
+                  "Billboard, HorizontalBillboard, VerticalBillboard or None.")
         .Property("trailMaterial", &ParticleSystemRenderer::trailMaterial,
                   &ParticleSystemRenderer::SetTrailMaterial, "The material of particle trails.")
         .Property("minParticleSize", &ParticleSystemRenderer::minParticleSize,

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Screen.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Sprite.h"
 #include "engine/render/Camera.h"
@@ -14,6 +15,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/ReadPixels.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -98,6 +100,40 @@ TEST_F(CameraPixelsTest, AMeshRendererAppearsWhereTheProjectionPutsIt) {
     for (auto [x, y] : {std::pair{x0 - 4, y0}, {x1 + 4, y0}, {x0, y1 + 4}, {x1, y0 - 4}}) {
         EXPECT_EQ(ScreenPixel(x, y), Color32(0, 0, 0, 255)) << x << "," << y;
     }
+}
+
+TEST_F(CameraPixelsTest, AParticleDrawsAsABillboardWhereTheCameraProjectsIt) {
+    Camera* camera = MakeCamera({0, 0, 0});
+    camera->GetTransform()->SetEulerAngles({0, 10, 0});
+    SceneObject* object = SceneObject::Create("Spark");
+    object->GetTransform()->SetPosition({2, 0.5f, 10});
+    auto* system = object->AddComponent<ParticleSystem>();
+    system->playOnAwake = false;
+    system->shape = ParticleShape::None;
+    system->startSpeed = 0.0f;
+    system->startSize = 1.5f;
+    system->startColor = Color::green;
+    auto* renderer = object->AddComponent<ParticleSystemRenderer>();
+    system->Emit(1);
+    _player.Frame(0.02f);
+
+    EXPECT_TRUE(renderer->isVisible());
+    const Vector3 at = camera->WorldToScreenPoint({2, 0.5f, 10});
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    EXPECT_EQ(ScreenPixel(x, y), Color32(0, 255, 0, 255));
+    // The quad faces the turned camera: its edges stay square on screen.
+    const Vector3 edge =
+        camera->WorldToScreenPoint(Vector3(2, 0.5f, 10) + camera->GetTransform()->Right() * 0.75f);
+    const int half = static_cast<int>(edge.x - at.x);
+    ASSERT_GT(half, 3);
+    EXPECT_EQ(ScreenPixel(x + half - 2, y + half - 2), Color32(0, 255, 0, 255));
+    EXPECT_EQ(ScreenPixel(x + half + 2, y), Color32(0, 0, 0, 255));
+    EXPECT_EQ(ScreenPixel(x, y - half - 2), Color32(0, 0, 0, 255));
+
+    system->Stop(true, true);
+    _player.Frame(0.02f);
+    EXPECT_EQ(ScreenPixel(x, y), Color32(0, 0, 0, 255));
 }
 
 TEST_F(CameraPixelsTest, ATransparentSpriteBlendsOverAnOpaqueQuad) {
