@@ -34,6 +34,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindRenderer(registry);
     BindMeshFilter(registry);
     BindMeshRenderer(registry);
+    BindSkelAnim(registry);
     BindSpriteRenderer(registry);
     BindLineRenderer(registry);
     BindSkinnedMeshRenderer(registry);

@@ -72,6 +72,7 @@ void BindRenderTexture(bind::Registry& registry);
 void BindRenderer(bind::Registry& registry);
 void BindMeshFilter(bind::Registry& registry);
 void BindMeshRenderer(bind::Registry& registry);
+void BindSkelAnim(bind::Registry& registry);
 void BindSpriteRenderer(bind::Registry& registry);
 void BindGraphics(bind::Registry& registry);
 void BindLight(bind::Registry& registry);
