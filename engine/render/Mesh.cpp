@@ -43,6 +43,8 @@ void Mesh::Clear() {
     colors.clear();
     normals.clear();
     triangles.clear();
+    boneWeights.clear();
+    bindposes.clear();
     bounds = {};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Draws a shared mesh deformed by bones. The mesh carries no bone weights
-// yet, so it draws in its bind pose at the renderer's transform and
-// BakeMesh copies that pose; bones, root bone and local bounds are kept
-// for the skinning that comes with the skeletal runtime.
+// Draws a shared mesh deformed by bones, skinned on the CPU: bone i of
+// `bones` moves the vertices weighted to index i through the mesh's bind
+// pose i. A mesh without weights (or a renderer without bones) draws as it
+// is. BakeMesh gives the same pose in the renderer's local space.
 
 #include <vector>
 
@@ -35,7 +35,13 @@ protected:
     const Material* DefaultDrawMaterial() const override;
 
 private:
+    bool Skinned() const;
+    // The current pose of the shared mesh into `pose` (vertices, normals).
+    void Pose(Mesh& pose) const;
+
     Ref<Mesh> _mesh;
+    // What the last draw drew.
+    Mesh _drawn;
 };
 
 }  // namespace orv::engine
