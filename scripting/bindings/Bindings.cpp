@@ -86,6 +86,8 @@ void RegisterBindings(bind::Registry& registry) {
     BindMyScrollView(registry);
     BindUIPanelExt(registry);
     BindResizeToFullScreen(registry);
+    BindGuideMask(registry);
+    BindGuideHitCheck(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -87,6 +87,8 @@ void BindFlexibleWrapContent(bind::Registry& registry);
 void BindMyScrollView(bind::Registry& registry);
 void BindUIPanelExt(bind::Registry& registry);
 void BindResizeToFullScreen(bind::Registry& registry);
+void BindGuideMask(bind::Registry& registry);
+void BindGuideHitCheck(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

@@ -43,5 +43,17 @@ TEST_F(UiBindingsTest, ScriptsLayOutAColumnAndClampAScrollView) {
     EXPECT_TRUE(lua.state.Bindings().Undocumented().empty());
 }
 
+TEST_F(UiBindingsTest, ScriptsDarkenTheScreenWithAMask) {
+    Block("Mask", 0, 0, 8, 8, {255, 255, 255, 255});
+    lua.Run(R"(
+        local mask = SceneObject.Find("Mask"):AddComponent(GuideMask)
+        mask:SetDefaultColor(0, 0, 0, 1)
+        mask:InitTexture()
+        mask:DrawSpriteMask()
+        alpha = mask.mTexture:GetPixel(3, 3).a
+    )");
+    EXPECT_EQ(lua.Eval("alpha"), "1");
+}
+
 }  // namespace
 }  // namespace orv::ui
