@@ -124,4 +124,8 @@ void UIButton::OnClick() {
     gCurrent = previous;
 }
 
+void UIButton::RemapReferences(const engine::CloneMap& map) {
+    tweenTarget = map.Remap(tweenTarget);
+}
+
 }  // namespace orv::toolkit

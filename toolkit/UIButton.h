@@ -40,6 +40,7 @@ public:
     static UIButton* current();
 
 protected:
+    void RemapReferences(const engine::CloneMap& map) override;
     void Start() override;
     void Update() override;
 

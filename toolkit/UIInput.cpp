@@ -204,4 +204,8 @@ void UIInput::OnApplicationPause(bool paused) {
     }
 }
 
+void UIInput::RemapReferences(const engine::CloneMap& map) {
+    label = map.Remap(label);
+}
+
 }  // namespace orv::toolkit

@@ -67,6 +67,7 @@ public:
     void OnSelect(bool selected) override;
 
 protected:
+    void RemapReferences(const engine::CloneMap& map) override;
     virtual void OnSelectEvent();
     virtual void OnDeselectEvent();
 

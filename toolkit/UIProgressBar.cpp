@@ -74,4 +74,10 @@ void UIProgressBar::ForceUpdate() {
     }
 }
 
+void UIProgressBar::RemapReferences(const engine::CloneMap& map) {
+    foregroundWidget = map.Remap(foregroundWidget);
+    backgroundWidget = map.Remap(backgroundWidget);
+    thumb = map.Remap(thumb);
+}
+
 }  // namespace orv::toolkit

@@ -34,6 +34,7 @@ public:
     static UIProgressBar* current();
 
 protected:
+    void RemapReferences(const engine::CloneMap& map) override;
     void Start() override { ForceUpdate(); }
     bool IsHorizontal() const {
         return fillDirection == BarDirection::LeftToRight ||

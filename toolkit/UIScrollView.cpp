@@ -198,4 +198,9 @@ void UIScrollView::LateUpdate() {
     }
 }
 
+void UIScrollView::RemapReferences(const engine::CloneMap& map) {
+    horizontalScrollBar = map.Remap(horizontalScrollBar);
+    verticalScrollBar = map.Remap(verticalScrollBar);
+}
+
 }  // namespace orv::toolkit

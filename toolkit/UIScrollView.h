@@ -53,6 +53,7 @@ public:
     void OnDragEnd() override;
 
 protected:
+    void RemapReferences(const engine::CloneMap& map) override;
     void LateUpdate() override;
 
 private:

@@ -190,4 +190,8 @@ engine::Material* UISprite::material() const {
     return atlas ? atlas->spriteMaterial() : nullptr;
 }
 
+void UISprite::RemapReferences(const engine::CloneMap& map) {
+    _atlas = map.Remap(_atlas);
+}
+
 }  // namespace orv::toolkit

@@ -48,6 +48,7 @@ public:
     engine::Material* material() const override;
 
 protected:
+    void RemapReferences(const engine::CloneMap& map) override;
     void OnFill(std::vector<engine::DrawVertex>& out) override;
     bool NeedsRefill() override;
 

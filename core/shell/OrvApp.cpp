@@ -13,7 +13,9 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/scene/SceneObject.h"
+#include "platform/OrvUtils.h"
 #include "scripting/LuaManager.h"
+#include "ui/windows/UIManager.h"
 
 namespace orv {
 
@@ -30,6 +32,8 @@ void OrvApp::SetFrameRate(int frameRate) {
 void OrvApp::Awake() {
     Instance = this;
     WireAudio();
+    UIManager::SetRootProvider(
+        [] { return OrvCore::Instance ? OrvCore::Instance->loadingUIRoot() : nullptr; });
     AddShellBindings();  // before the first Lua state, two frames from now
     engine::Object::DontDestroyOnLoad(GetSceneObject());
 }
@@ -55,7 +59,20 @@ void OrvApp::StartApp() {
     OrvBeakpad::Setup();  // once: a restart does not install it again
     Reset();
     Run();
-    StartLua();
+    UIManager::ShowSplash([] {
+        if (OrvUtils::IsKo()) {
+            UIManager::ShowKoInform([] { ShowLoadingAndStartLua(); });
+        } else {
+            ShowLoadingAndStartLua();
+        }
+    });
+}
+
+void OrvApp::ShowLoadingAndStartLua() {
+    UIManager::ShowLoading();
+    if (Instance) {
+        Instance->StartLua();
+    }
 }
 
 void OrvApp::Reset() {
@@ -69,7 +86,8 @@ void OrvApp::RestartApp() {
     ClickParticle = nullptr;
     Reset();
     Run();
-    StartLua();
+    UIManager::CloseAll();
+    ShowLoadingAndStartLua();
 }
 
 void OrvApp::StartLua() {

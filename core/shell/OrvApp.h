@@ -35,6 +35,8 @@ public:
     void RestartApp();
     // Starts the Lua runtime two frames from now (once, however often asked).
     void StartLua();
+    // The last start step: the loading window, then the Lua start.
+    static void ShowLoadingAndStartLua();
     void ToggleFPS();
     // Calls the scripts' "__PLAYER_CALL__" when the Lua runtime has a live
     // state and the scripts define it.

@@ -22,6 +22,8 @@ struct State {
     // (path, type name) -> asset
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Object>> loaded;
     std::vector<std::shared_ptr<Object>> loose;
+    // path -> (extension, bytes)
+    std::map<std::string, std::pair<std::string, std::string>, std::less<>> defaults;
 };
 
 State& TheState() {
@@ -49,6 +51,24 @@ Object* Resources::Load(std::string_view path, const Type& type) {
         }
         state.loaded.erase(it);
     }
+    std::string name = *normal;
+    if (auto slash = name.rfind('/'); slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    auto decode = [&](const AssetDecoderEntry& decoder, Bytes bytes,
+                      const std::string& extension) -> Object* {
+        std::string error;
+        auto asset = decoder.decode(name, Blob(std::move(bytes)), error);
+        if (!asset) {
+            Console::LogError(
+                Format("Resources.Load: cannot load {0}{1}: {2}", *normal, extension, error));
+            return nullptr;
+        }
+        asset->SetName(name);
+        Object* raw = asset.get();
+        state.loaded[key] = std::move(asset);
+        return raw;
+    };
     const std::string base = Root() + *normal;
     for (const std::string& extension : AssetDecoders::Extensions()) {
         auto decoder = AssetDecoders::ForExtension(extension);
@@ -59,23 +79,20 @@ Object* Resources::Load(std::string_view path, const Type& type) {
         if (!bytes) {
             continue;
         }
-        std::string error;
-        std::string name = *normal;
-        if (auto slash = name.rfind('/'); slash != std::string::npos) {
-            name.erase(0, slash + 1);
+        return decode(*decoder, std::move(*bytes), extension);
+    }
+    if (auto it = state.defaults.find(*normal); it != state.defaults.end()) {
+        const auto& [extension, text] = it->second;
+        auto decoder = AssetDecoders::ForExtension(extension);
+        if (decoder && decoder->type->IsA(type)) {
+            return decode(*decoder, Bytes(text.begin(), text.end()), extension);
         }
-        auto asset = decoder->decode(name, Blob(std::move(*bytes)), error);
-        if (!asset) {
-            Console::LogError(
-                Format("Resources.Load: cannot load {0}{1}: {2}", *normal, extension, error));
-            return nullptr;
-        }
-        asset->SetName(name);
-        Object* raw = asset.get();
-        state.loaded[key] = std::move(asset);
-        return raw;
     }
     return nullptr;
+}
+
+void Resources::AddDefault(std::string path, std::string extension, std::string bytes) {
+    TheState().defaults[std::move(path)] = {std::move(extension), std::move(bytes)};
 }
 
 void Resources::UnloadAsset(Object* asset) {

@@ -31,6 +31,11 @@ public:
     // objects, unless something else shares their ownership.
     static void UnloadUnusedAssets();
 
+    // A resource the framework itself ships, found when the package has no
+    // file for the path: the bytes of a file with that extension (".prefab",
+    // ".ttf", ...). A later default for the same path replaces it. Main thread.
+    static void AddDefault(std::string path, std::string extension, std::string bytes);
+
     // The folder of the built-in resources ("<package asset folder>/Resources/").
     static std::string Root();
 

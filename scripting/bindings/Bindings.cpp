@@ -78,6 +78,8 @@ void RegisterBindings(bind::Registry& registry) {
     BindReleaseOnDestroy(registry);
     BindCacheNoClear(registry);
     BindShaderCache(registry);
+    BindToolkit(registry);
+    BindUIManager(registry);
     BindSpriteAtlas(registry);
     BindMulSpriteAtlas(registry);
     BindLineRendererExt(registry);

@@ -59,6 +59,8 @@ void BindJsonUtils(bind::Registry& registry);
 void BindReleaseOnDestroy(bind::Registry& registry);
 void BindCacheNoClear(bind::Registry& registry);
 void BindShaderCache(bind::Registry& registry);
+void BindUIManager(bind::Registry& registry);
+void BindToolkit(bind::Registry& registry);
 void BindSpriteAtlas(bind::Registry& registry);
 void BindMulSpriteAtlas(bind::Registry& registry);
 void BindLineRendererExt(bind::Registry& registry);

@@ -284,7 +284,8 @@ end
     ProgramRun first = runOnce("a");
     ProgramRun second = runOnce("b");
     ASSERT_EQ(0, first.exitCode) << first.output;
-    EXPECT_NE(std::string::npos, first.output.find("at 1767225600 2026")) << first.output;
+    // main runs after the splash frame and the two frames of the Lua start.
+    EXPECT_NE(std::string::npos, first.output.find("at 1767225601 2026")) << first.output;
     EXPECT_NE(std::string::npos, first.output.find("t=2.500 dt=0.250 real=2.500 clock=2.500"))
         << first.output;
     // Every line, log stamps included, is the same, and so is every frame.

@@ -4,6 +4,7 @@
 #include "core/shell/FPSCounter.h"
 #include "core/shell/OrvApp.h"
 #include "core/shell/OrvCore.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "platform/OrvNotification.h"
@@ -11,6 +12,7 @@
 #include "res/ResModule.h"
 #include "scripting/LuaManager.h"
 #include "toolkit/ToolkitFields.h"
+#include "toolkit/UICamera.h"
 #include "toolkit/UILabel.h"
 #include "toolkit/UIRoot.h"
 
@@ -26,10 +28,31 @@ SceneObject* CreateChild(SceneObject* parent, const char* name) {
     return child;
 }
 
-void CreateUIRoot(const char* name, const char* tag) {
+constexpr int kUiLayer = 5;
+
+// A UI root designed at 1280 by 720 with its own camera drawing its layer
+// over the game's cameras, and touches through the toolkit's input camera.
+void CreateUIRoot(const char* name, const char* tag, float cameraDepth) {
     SceneObject* root = SceneObject::Create(name);
     root->SetTag(tag);
-    root->AddComponent<toolkit::UIRoot>();
+    root->SetLayer(kUiLayer);
+    auto* ui = root->AddComponent<toolkit::UIRoot>();
+    ui->scalingStyle = toolkit::Scaling::Constrained;
+    ui->manualWidth = 1280;
+    ui->manualHeight = 720;
+    ui->fitWidth = true;
+    SceneObject* cameraObject = CreateChild(root, "Camera");
+    cameraObject->SetLayer(kUiLayer);
+    cameraObject->GetTransform()->SetLocalPosition({0, 0, -500});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1;
+    camera->nearClipPlane = -10;
+    camera->farClipPlane = 10;
+    camera->clearFlags = engine::CameraClearFlags::Depth;
+    camera->cullingMask = 1 << kUiLayer;
+    camera->depth = cameraDepth;
+    cameraObject->AddComponent<toolkit::UICamera>();
 }
 
 }  // namespace
@@ -50,8 +73,8 @@ void FirstScene::Build() {
     counter->FPSLabel = fps->AddComponent<toolkit::UILabel>();
     orvApp->FPSCounterRef = counter;
 
-    CreateUIRoot("UIRoot", "LUi");
-    CreateUIRoot("UIRoot3D", "LUi3D");
+    CreateUIRoot("UIRoot", "LUi", 100);
+    CreateUIRoot("UIRoot3D", "LUi3D", 90);
 }
 
 }  // namespace orv

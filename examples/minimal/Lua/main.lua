@@ -25,5 +25,7 @@ function main()
             { x = 0, y = 0, width = texture.width, height = texture.height },
             { x = 0.5, y = 0.5 }, texture.height)
         minimalIconLoader = loader
+        -- The game's first picture is up: the framework's loading window goes.
+        UIManager.Close("ui_loading")
     end)
 end

@@ -15,6 +15,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/GameFixture.h"
 #include "toolkit/UIRoot.h"
+#include "ui/windows/UIManager.h"
 
 namespace orv {
 
@@ -79,9 +80,15 @@ TEST_F(ShellTest, StartResetsAndRunsEveryManagerOnce) {
     EXPECT_EQ(30, engine::Application::targetFrameRate);
     EXPECT_EQ(engine::Screen::NeverSleep, engine::Screen::sleepTimeout);
     EXPECT_FALSE(engine::Screen::fullScreen);
+    // The splash first: the loading window and the Lua start follow a frame later.
+    EXPECT_TRUE(UIManager::IsOpen("ui_splash"));
+    EXPECT_FALSE(OrvCo::IsWaitCoroutine("___LUA_START___"));
+    game.Frame();
+    EXPECT_TRUE(UIManager::IsOpen("ui_loading"));
     EXPECT_TRUE(OrvCo::IsWaitCoroutine("___LUA_START___"));
     game.Frames(2);
     EXPECT_FALSE(OrvCo::IsWaitCoroutine("___LUA_START___"));
+    EXPECT_FALSE(UIManager::IsOpen("ui_splash"));
 }
 
 TEST(ShellBoot, LogsTheDeviceInformationBetweenBanners) {
@@ -116,6 +123,9 @@ TEST_F(ShellTest, RestartRequestedTwiceRestartsOnce) {
     EXPECT_FALSE(OrvApp::NeedRestart);
     EXPECT_FALSE(OrvApp::ClickParticle);
     EXPECT_TRUE(OrvCo::IsWaitCoroutine("___LUA_START___"));
+    // Every window closed, the loading window shown again, no splash.
+    EXPECT_TRUE(UIManager::IsOpen("ui_loading"));
+    EXPECT_FALSE(UIManager::IsOpen("ui_splash"));
 }
 
 TEST_F(ShellTest, FiveFingerGestureCallsTheScriptsOnlyWithALiveState) {

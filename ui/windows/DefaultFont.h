@@ -1,0 +1,11 @@
+#pragma once
+// The font the built-in windows use, built into the program (empty when the
+// build machine had none).
+
+#include <string_view>
+
+namespace orv {
+
+std::string_view DefaultFontBytes();
+
+}  // namespace orv
