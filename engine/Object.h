@@ -45,6 +45,9 @@ public:
     // True once the object has been destroyed (its Ref reads as null).
     bool Destroyed() const { return _destroyed; }
     bool IsA(const Type& type) const { return GetType().IsA(type); }
+    // Made by a script (the leak report counts those still alive at quit).
+    bool ScriptMade() const { return _scriptMade; }
+    void MarkScriptMade() { _scriptMade = true; }
     template <class T>
     bool IsA() const {
         return GetType().IsA(T::StaticType());
@@ -101,6 +104,7 @@ private:
     long long _instanceId;
     bool _destroyed = false;
     bool _destroyPending = false;
+    bool _scriptMade = false;
 };
 
 // A weak handle to an engine object: null once the object is destroyed or

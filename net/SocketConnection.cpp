@@ -18,9 +18,12 @@ SocketConnection* SocketConnection::Create() {
     return engine::SceneObject::Create("SocketConnection")->AddComponent<SocketConnection>();
 }
 
-SocketConnection::SocketConnection() : _state(std::make_shared<State>()) {}
+SocketConnection::SocketConnection() : _state(std::make_shared<State>()) {
+    _live.insert(this);
+}
 
 SocketConnection::~SocketConnection() {
+    _live.erase(this);
     StopThreads();
 }
 
@@ -139,6 +142,7 @@ void SocketConnection::Dispose() {
     if (_state->isDisposed.exchange(true)) {
         return;
     }
+    _live.erase(this);
     _state->sendEvent.Set();
     _state->Disconnect(false);
     _state->msgEvent.Set();

@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -126,6 +127,9 @@ public:
     float LastSendTime() const;
     float LastReceiveTime() const;
 
+    // Every connection made and not yet disposed (leak report). Main thread.
+    static const std::unordered_set<const SocketConnection*>& Live() { return _live; }
+
     SocketConnected OnSocketConnected;
     SendTimedout OnSendTimedout;
     ConnectTimedout OnConnectTimedout;
@@ -153,6 +157,7 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::vector<ConnectWorker> _connectThreads;
+    static inline std::unordered_set<const SocketConnection*> _live;
     SequenceCounter _sendSequencef;
     bool _isInitialize = false;
     std::string _host;

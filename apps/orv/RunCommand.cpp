@@ -12,6 +12,7 @@
 
 #include "apps/orv/ScreenCapture.h"
 #include "apps/orv/app/FirstScene.h"
+#include "core/shell/LeakReport.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/RunClock.h"
@@ -45,6 +46,7 @@ struct RunOptions {
     bool audio = false;
     std::string audioOut;
     float fixedDt = 0.0f;
+    bool leaksAreErrors = false;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
@@ -52,6 +54,16 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
         const std::string& flag = args[i];
         if (flag == "--window" || flag == "--audio") {
             (flag == "--window" ? options.window : options.audio) = true;
+            continue;
+        }
+        if (flag.starts_with("--leaks=")) {
+            const std::string mode = flag.substr(8);
+            if (mode != "error" && mode != "warn") {
+                std::fprintf(stderr, "orv run: --leaks= wants error or warn, not '%s'\n",
+                             mode.c_str());
+                return false;
+            }
+            options.leaksAreErrors = mode == "error";
             continue;
         }
         if (flag != "--package" && flag != "--data" && flag != "--frames" && flag != "--platform" &&
@@ -268,6 +280,12 @@ int RunCommand(const std::vector<std::string>& args) {
     FirstScene::Build();
     player.Run(options.frames);
     player.Quit();
+    // After the game's quit hooks: what they did not give back is leaked.
+    LeakReport::Report("quit");
+    if (options.leaksAreErrors && LeakReport::Total() > 0) {
+        std::fprintf(stderr, "orv run: leaks were reported (--leaks=error)\n");
+        return 3;
+    }
     return Application::exitCode;
 }
 

@@ -171,6 +171,12 @@ void FileHandler(const std::string& condition, const std::string& stackTrace, Or
 
 }  // namespace
 
+void OrvLog::FileOnly(std::string_view tag, std::string_view message) {
+    if (IsLogFile()) {
+        FileHandler(ComposeLine(tag, message), {}, OrvLogLevel::Info);
+    }
+}
+
 void OrvLog::DoLog(OrvLogLevel level, std::string_view tag, std::string_view message) {
     Emit(level, tag, message, {});
 }

@@ -111,6 +111,9 @@ public:
     }
 
     static void DoLog(OrvLogLevel level, std::string_view tag, std::string_view message);
+    // One line to the log file only (when it is on): details that would
+    // flood the console.
+    static void FileOnly(std::string_view tag, std::string_view message);
 
     // True adds the log file writer to the listener list (and so hooks the
     // engine log); false removes it. The file opens at the first line.

@@ -6,6 +6,7 @@
 #include "core/crash/OrvBeakpad.h"
 #include "core/log/OrvLog.h"
 #include "core/shell/AudioWiring.h"
+#include "core/shell/LeakReport.h"
 #include "core/shell/OrvCore.h"
 #include "core/shell/ShellBindings.h"
 #include "core/waits/OrvCo.h"
@@ -83,6 +84,7 @@ void OrvApp::Run() {
 }
 
 void OrvApp::RestartApp() {
+    LeakReport::Report("restart");  // what the game left before it is torn down
     ClickParticle = nullptr;
     Reset();
     Run();

@@ -11,6 +11,7 @@ WebRequest::WebRequest(std::string url, HttpMethod method)
 
 WebRequest::~WebRequest() {
     _link->owner = nullptr;
+    _inFlight.erase(this);
     if (_transfer && !_done) {
         _transfer->abortRequested = true;
         HttpClient::Instance().Wake();
@@ -67,6 +68,7 @@ void WebRequest::Send() {
         }
     };
     _transfer = transfer;
+    _inFlight.insert(this);
     HttpClient::Instance().Submit(std::move(transfer));
 }
 
@@ -114,6 +116,7 @@ void WebRequest::DeliverFinished() {
         return;
     }
     _done = true;
+    _inFlight.erase(this);
     _finalState = _transfer->finalState;
     _response = _transfer->response;
     _error = _transfer->error;

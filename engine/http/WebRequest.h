@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/http/WebRequestState.h"
@@ -88,6 +89,11 @@ public:
     const std::shared_ptr<const WebResponse>& Response() const { return _response; }
     // The client library's text for a failure without a response.
     const std::string& ErrorText() const { return _error; }
+    // Writes its body into a file (a download).
+    bool IsDownload() const { return !_downloadFile.empty(); }
+
+    // Every request sent and not yet finished or destroyed (leak report).
+    static const std::unordered_set<const WebRequest*>& InFlight() { return _inFlight; }
 
 private:
     struct Link {
@@ -118,6 +124,8 @@ private:
     std::shared_ptr<const WebResponse> _response;
     std::string _error;
     std::int64_t _lastReported = -1;
+
+    static inline std::unordered_set<const WebRequest*> _inFlight;
 };
 
 }  // namespace orv::engine

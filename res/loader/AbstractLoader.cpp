@@ -118,6 +118,16 @@ void AbstractLoader::OnFinish(engine::Object* resultObj) {
 }
 
 void AbstractLoader::Release(bool gcNow) {
+    // The newest script record goes with each reference given back.
+    struct TrimRecords {
+        AbstractLoader& loader;
+        ~TrimRecords() {
+            while (!loader._acquiredBy.empty() &&
+                   static_cast<std::int32_t>(loader._acquiredBy.size()) > loader._refCount) {
+                loader._acquiredBy.pop_back();
+            }
+        }
+    } trim{*this};
     if (_refCount < 1) {
         OrvLog::Error(GetType().Name(), "RefCount is Less Than 0 " + _url);
         return;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/ScriptCallSite.h"
 #include "res/loader/LoaderTypes.h"
 
 namespace orv {
@@ -133,7 +135,12 @@ public:
     // Called once, in the order added, when loading ends (or at once from
     // Start when it has ended). Null is ignored.
     void AddCallback(LoaderDelgate callback);
-    void Retain() { ++_refCount; }
+    void Retain() {
+        ++_refCount;
+        if (engine::ScriptCallSite::Current()) {
+            _acquiredBy.push_back(engine::ScriptCallSite::Describe());
+        }
+    }
     // Gives one reference back. With gcNow a loader reaching zero is disposed
     // at once instead of being parked.
     virtual void Release(bool gcNow);
@@ -156,6 +163,11 @@ public:
     const engine::Type* Type() const { return _type; }
     orv::LoaderMode GetLoaderMode() const { return _loaderMode; }
     std::int32_t RefCount() const { return _refCount; }
+    // The script lines that took the references still held (those taken by
+    // scripts only), oldest first.
+    const std::vector<std::string>& AcquiredBy() const { return _acquiredBy; }
+    // Every loader of every pool.
+    static void ForEachLoader(const std::function<void(AbstractLoader&)>& visit);
     orv::Pool GetPool() const { return _pool; }
     // The held record of one dependency (asset loaders: their bundle).
     std::optional<orv::Dependency>& GetDependency() { return _dependency; }
@@ -234,6 +246,7 @@ private:
     const engine::Type* _type = nullptr;
     orv::LoaderMode _loaderMode = orv::LoaderMode::Sync;
     std::int32_t _refCount = 0;
+    std::vector<std::string> _acquiredBy;
     orv::Pool _pool = orv::Pool::Sync;
     std::optional<orv::Dependency> _dependency;
     std::vector<orv::Dependency> _dependencies;

@@ -187,6 +187,20 @@ void AbstractLoader::ReleasePool(orv::Pool pool) {
     }
 }
 
+void AbstractLoader::ForEachLoader(const std::function<void(AbstractLoader&)>& visit) {
+    for (const auto& pool : _loadersPool) {
+        for (const auto& [loaderClass, byType] : pool) {
+            for (const auto& [resultType, urls] : byType) {
+                for (const auto& [url, loader] : urls) {
+                    if (loader) {
+                        visit(*loader);
+                    }
+                }
+            }
+        }
+    }
+}
+
 void AbstractLoader::ReleaseAll() {
     ReleasePool(orv::Pool::Async);
     ReleasePool(orv::Pool::Sync);

@@ -12,11 +12,13 @@ LuaRef::LuaRef(lua_State* L, int index) {
     _handle->state = core->weak_from_this();
     _handle->core = core;
     _handle->slot = luaL_ref(L, LUA_REGISTRYINDEX);
+    core->CountHeldRef(1);
 }
 
 LuaRef::Handle::~Handle() {
     if (!state.expired()) {
         luaL_unref(core->L(), LUA_REGISTRYINDEX, slot);
+        core->CountHeldRef(-1);
     }
 }
 

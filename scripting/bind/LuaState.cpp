@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scripting/bind/CallSiteTrace.h"
 #include "scripting/bind/RunClockLibs.h"
 
 namespace orv::bind {
@@ -31,6 +32,7 @@ LuaState::LuaState() {
     luaL_openlibs(L);
     RemoveNativeSearchers(L);
     UseRunClock(L);
+    InstallCallSiteTrace();
     _core = std::make_shared<StateCore>(L);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/ScriptCallSite.h"
 #include "scripting/bind/Registry.h"
 
 namespace orv::bind {
@@ -70,6 +71,12 @@ int Dispatch(lua_State* L) {
     auto* member = static_cast<Member*>(lua_touserdata(L, lua_upvalueindex(1)));
     char message[1024];
     {
+        // Says which script line called, until the call returns (also when
+        // it fails: the guard is gone before the Lua error is raised).
+        struct CallSiteScope {
+            void* previous;
+            ~CallSiteScope() { engine::ScriptCallSite::Leave(previous); }
+        } callSite{engine::ScriptCallSite::Enter(L)};
         std::exception_ptr error;
         try {
             Callable* callable = Pick(*member, L);

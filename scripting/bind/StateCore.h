@@ -85,6 +85,10 @@ public:
     // address may be reused by a later state).
     unsigned long long Id() const { return _id; }
 
+    // Lua values that C++ objects hold references to now (LuaRef slots).
+    long HeldRefs() const { return _heldRefs; }
+    void CountHeldRef(int delta) { _heldRefs += delta; }
+
 private:
     lua_State* _L;
     std::unique_ptr<Registry> _registry;
@@ -102,6 +106,7 @@ private:
     bool _closing = false;
     int _depth = 0;
     unsigned long _calls = 0;
+    long _heldRefs = 0;
     std::shared_ptr<StateCore> _deferred;
 };
 

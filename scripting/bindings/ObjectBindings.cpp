@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bindings/Bindings.h"
@@ -13,6 +15,22 @@ namespace orv {
 
 using engine::Object;
 using engine::Transform;
+
+namespace {
+
+// Copies made by scripts count in the leak report while they live.
+engine::Object* ScriptMade(engine::Object* copy) {
+    if (auto* component = dynamic_cast<engine::Component*>(copy)) {
+        if (auto* owner = component->GetSceneObject()) {
+            owner->MarkScriptMade();
+        }
+    } else if (copy) {
+        copy->MarkScriptMade();
+    }
+    return copy;
+}
+
+}  // namespace
 
 void BindObject(bind::Registry& registry) {
     registry.Class<Object>("Object", "Base of every engine object.")
@@ -27,11 +45,11 @@ void BindObject(bind::Registry& registry) {
             "DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); },
             "Destroys the object now.")
         .Static(
-            "Instantiate", [](Object* o) { return Object::Instantiate(o); },
+            "Instantiate", [](Object* o) { return ScriptMade(Object::Instantiate(o)); },
             "A deep copy of a scene object or of a component's object.")
         .Static(
             "Instantiate",
-            [](Object* o, Transform* parent) { return Object::Instantiate(o, parent); },
+            [](Object* o, Transform* parent) { return ScriptMade(Object::Instantiate(o, parent)); },
             "A copy under a parent.")
         .Static(
             "DontDestroyOnLoad", [](Object* o) { Object::DontDestroyOnLoad(o); },

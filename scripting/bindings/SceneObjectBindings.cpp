@@ -50,7 +50,9 @@ void BindSceneObject(bind::Registry& registry) {
         .Static(
             "New",
             [](std::optional<std::string> name) {
-                return SceneObject::Create(name.value_or("New Object"));
+                SceneObject* made = SceneObject::Create(name.value_or("New Object"));
+                made->MarkScriptMade();  // counted by the leak report while it lives
+                return made;
             },
             "A new object at the root of the active scene.")
         .Static(

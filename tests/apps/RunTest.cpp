@@ -306,6 +306,54 @@ end
     EXPECT_EQ(2, RunProgram("run --package x --data y --fixed-dt 0").exitCode);
 }
 
+// What a game holds at quit is reported per kind, with the script line that
+// took each loader reference in the log file; --leaks=error fails the run
+// unless the quit hook gave everything back.
+TEST(OrvRun, TheLeakReportNamesWhatTheGameKeptAtQuit) {
+    const std::string main = R"(
+local kept = {}
+function main()
+    ResManager.LoadAsset("ui/common/icon.png", Texture2D, function(ok, texture, loader)
+        kept.loader = loader
+    end)
+    kept.object = SceneObject.New("Forgotten")
+end
+function OnApplicationQuit()
+    if CLEAN then
+        kept.loader:Release()
+        Object.DestroyImmediate(kept.object)
+    end
+end
+)";
+    test::TempDir work;
+    const std::string leaky = PackWithMain(work, main);
+    ProgramRun run = RunProgram("run --package " + leaky + " --data " + (work / "d1").string() +
+                                " --frames 6 --fixed-dt 0.1 --leaks=error");
+    EXPECT_EQ(3, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("[Leaks]: at quit: 1 loaders still alive"))
+        << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("[Leaks]: at quit: 1 scene objects made by scripts still alive"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("taken at")) << "details stay in the log file";
+    std::ostringstream log;
+    for (const auto& entry : std::filesystem::directory_iterator(work / "d1" / "Logs")) {
+        log << std::ifstream(entry.path()).rdbuf();
+    }
+    EXPECT_NE(std::string::npos,
+              log.str().find("ui/common/icon.png (Texture2D, AssetLoader) count 1\n"
+                             "    taken at src/main.lua:4"))
+        << log.str();
+    EXPECT_NE(std::string::npos, log.str().find("\"Forgotten\"")) << log.str();
+
+    test::TempDir cleanWork;
+    const std::string clean = PackWithMain(cleanWork, "CLEAN = true\n" + main);
+    run = RunProgram("run --package " + clean + " --data " + (cleanWork / "d").string() +
+                     " --frames 6 --fixed-dt 0.1 --leaks=error");
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("[Leaks]")) << run.output;
+}
+
 TEST(OrvRun, AnUnusablePackageIsReportedAndEndsTheRun) {
     test::TempDir work;
     work.Write("broken.apk", "PK\3\4 not really a zip");
