@@ -3,16 +3,23 @@
 # and the game server on free loopback ports, runs the game twice on one
 # fresh data directory and exits with the verdict.
 #
-#   examples/demo/run.sh ORV DEMO_SERVER [WORK_DIR]
+#   examples/demo/run.sh [--out OUT_DIR] ORV DEMO_SERVER [WORK_DIR]
 #
 # ORV is the orv program, DEMO_SERVER the demo's game server. WORK_DIR (made
 # if missing, a temporary folder by default, removed at the end unless it
 # was given) receives the package, the content folder, the data directory
-# and the logs.
+# and the logs. OUT_DIR (WORK_DIR/out when WORK_DIR is given, else a new
+# temporary folder; kept either way) receives what each run shows and plays:
+# run1/ and run2/ with the captured frames and audio.wav.
 set -euo pipefail
 
+out=""
+if [ "${1:-}" = "--out" ]; then
+  out=$2
+  shift 2
+fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 ORV DEMO_SERVER [WORK_DIR]" >&2
+  echo "usage: $0 [--out OUT_DIR] ORV DEMO_SERVER [WORK_DIR]" >&2
   exit 2
 fi
 orv=$(realpath "$1")
@@ -27,6 +34,11 @@ else
   work=$(mktemp -d)
   keep=0
 fi
+if [ -z "$out" ]; then
+  if [ "$keep" = 1 ]; then out=$work/out; else out=$(mktemp -d "${TMPDIR:-/tmp}/orv-demo.XXXXXX"); fi
+fi
+mkdir -p "$out"
+out=$(realpath "$out")
 nginx_bin=$(command -v nginx || { [ -x /usr/sbin/nginx ] && echo /usr/sbin/nginx; } || true)
 if [ -z "$nginx_bin" ]; then
   echo "demo: nginx is not installed (package nginx-light)" >&2
@@ -118,7 +130,7 @@ echo "demo: content server (nginx) at $cdn_url"
 # The servers' addresses are known only now: they go into the game's
 # config.json before it is packed, as a build for real servers names them.
 cp -r "$source_dir" "$work/src"
-rm -rf "$work/src/server" "$work/src/run.sh"
+rm -rf "$work/src/server" "$work/src/run.sh" "$work/src/check_run.py"
 sed -i -e "s|\"cdn_url\": \"[^\"]*\"|\"cdn_url\": \"$cdn_url\"|" \
        -e "s|\"game_server\": {[^}]*}|\"game_server\": {\"host\": \"127.0.0.1\", \"port\": $game_port}|" \
        "$work/src/config.json"
@@ -137,9 +149,15 @@ status=0
 for run in 1 2; do
   echo "demo: ==== run $run ($( [ $run = 1 ] && echo "fresh data directory" || echo "same data directory"))"
   code=0
-  timeout 60 "$orv" run --package "$work/demo.apk" --data "$work/data" || code=$?
+  rm -rf "${out:?}/run$run"
+  mkdir -p "$out/run$run"
+  # Every so many frames the screen is captured; the mix of the whole run
+  # is recorded.
+  timeout 60 "$orv" run --package "$work/demo.apk" --data "$work/data" \
+    --capture "$out/run$run" --capture-every 60 --audio-out "$out/run$run/audio.wav" || code=$?
   echo "demo: run $run exited with $code; web bundle downloads so far: $(downloads)"
   [ "$code" = 0 ] || status=1
+  python3 "$source_dir/check_run.py" "$out/run$run" || status=1
 done
 
 if [ "$(downloads)" != 1 ]; then
@@ -150,6 +168,7 @@ else
 fi
 echo "demo: game server log:"
 sed 's/^/  /' "$work/server.log"
+echo "demo: the frames and audio.wav of each run are in $out"
 if [ "$status" = 0 ]; then
   echo "demo: PASSED"
 else

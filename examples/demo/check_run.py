@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Checks what one demo run left: the captured frames are real pictures and
+audio.wav holds the mix of the whole run.
+
+    check_run.py RUN_DIR
+"""
+import struct
+import sys
+import wave
+import zlib
+from pathlib import Path
+
+
+def report(ok, name, detail):
+    print(f"demo: [{'ok' if ok else 'FAILED'}] {name}: {detail}")
+    return ok
+
+
+def unfilter_rows(raw, width, height, bpp):
+    """The pixel rows of an 8-bit PNG image (filters undone)."""
+    stride = width * bpp
+    lows, highs = int("7f" * stride, 16), int("80" * stride, 16)
+    prev = bytes(stride)
+    rows = []
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+        if kind == 0:
+            row = line
+        elif kind == 2:
+            # Bytewise addition without carries, on whole rows at once.
+            a, b = int.from_bytes(line, "big"), int.from_bytes(prev, "big")
+            row = (((a & lows) + (b & lows)) ^ ((a ^ b) & highs)).to_bytes(stride, "big")
+        else:
+            out = bytearray(line)
+            for i in range(stride):
+                left = out[i - bpp] if i >= bpp else 0
+                up = prev[i]
+                if kind == 1:
+                    predictor = left
+                elif kind == 3:
+                    predictor = (left + up) // 2
+                else:
+                    upper_left = prev[i - bpp] if i >= bpp else 0
+                    guess = left + up - upper_left
+                    da, db, dc = abs(guess - left), abs(guess - up), abs(guess - upper_left)
+                    predictor = left if da <= db and da <= dc else up if db <= dc else upper_left
+                out[i] = (out[i] + predictor) & 0xFF
+            row = bytes(out)
+        rows.append(row)
+        prev = row
+    return rows
+
+
+def png_size_and_colours(path):
+    """Width, height and the number of colours among every 8th pixel of
+    every 8th row of an 8-bit RGBA PNG."""
+    data = path.read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if not header or header[2:5] != (8, 6, 0) or header[6] != 0:
+        raise ValueError(f"{path}: 8-bit RGBA without interlacing expected")
+    width, height = header[0], header[1]
+    rows = unfilter_rows(zlib.decompress(idat), width, height, 4)
+    colours = {row[x * 4:x * 4 + 4] for row in rows[::8] for x in range(0, width, 8)}
+    return width, height, len(colours)
+
+
+def check_frames(run_dir):
+    frames = sorted(run_dir.glob("frame_*.png"))
+    if not frames:
+        return report(False, "captures", f"no frames in {run_dir}")
+    # The last one is decoded: a cleared or black screen has one colour.
+    width, height, colours = png_size_and_colours(frames[-1])
+    return report(colours >= 4, "captures",
+                  f"{len(frames)} frames of {width}x{height}, the last with {colours} colours")
+
+
+def check_audio(run_dir):
+    path = run_dir / "audio.wav"
+    if not path.exists():
+        return report(False, "audio.wav", f"{path} is missing")
+    with wave.open(str(path)) as w:
+        seconds = w.getnframes() / w.getframerate()
+        detail = f"{seconds:.1f} s, {w.getnchannels()} channels at {w.getframerate()} Hz"
+    return report(seconds > 1, "audio.wav", detail)
+
+
+def main():
+    run_dir = Path(sys.argv[1])
+    ok = check_frames(run_dir)
+    ok = check_audio(run_dir) and ok
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
