@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Checks what one demo run left: the captured frames are real pictures and
-audio.wav holds the mix of the whole run.
+audio.wav holds the mix of the whole run: the first piece of music, the
+fade's silence, then the second piece.
 
     check_run.py RUN_DIR
 """
+import math
 import struct
 import sys
 import wave
 import zlib
 from pathlib import Path
+
+FIRST_HZ, SECOND_HZ = 440, 660
+WINDOW_S = 0.02
 
 
 def report(ok, name, detail):
@@ -85,14 +90,43 @@ def check_frames(run_dir):
                   f"{len(frames)} frames of {width}x{height}, the last with {colours} colours")
 
 
+def windows(path):
+    with wave.open(str(path)) as w:
+        channels, rate, width = w.getnchannels(), w.getframerate(), w.getsampwidth()
+        if width != 2:
+            raise ValueError(f"{width * 8}-bit samples, 16 expected")
+        samples = struct.unpack(f"<{w.getnframes() * channels}h", w.readframes(w.getnframes()))
+    mono = [sum(samples[i:i + channels]) / channels / 32768 for i in range(0, len(samples), channels)]
+    size = int(rate * WINDOW_S)
+    for start in range(0, len(mono) - size, size):
+        chunk = mono[start:start + size]
+        rms = math.sqrt(sum(s * s for s in chunk) / size)
+        crossings = sum(1 for a, b in zip(chunk, chunk[1:]) if (a < 0) != (b < 0))
+        yield start / rate, rms, crossings / 2 / WINDOW_S
+
+
 def check_audio(run_dir):
     path = run_dir / "audio.wav"
     if not path.exists():
         return report(False, "audio.wav", f"{path} is missing")
-    with wave.open(str(path)) as w:
-        seconds = w.getnframes() / w.getframerate()
-        detail = f"{seconds:.1f} s, {w.getnchannels()} channels at {w.getframerate()} Hz"
-    return report(seconds > 1, "audio.wav", detail)
+    stage, marks = 0, []
+    silence_start = None
+    for t, rms, hz in windows(path):
+        if stage == 0 and rms > 0.02 and abs(hz - FIRST_HZ) < 40:
+            stage, marks = 1, [f"{FIRST_HZ} Hz at {t:.2f} s"]
+        elif stage == 1:
+            if rms < 0.002:
+                silence_start = t if silence_start is None else silence_start
+                if t - silence_start >= 0.3:
+                    stage = 2
+                    marks.append(f"silence at {silence_start:.2f} s")
+            else:
+                silence_start = None
+        elif stage == 2 and rms > 0.005 and abs(hz - SECOND_HZ) < 40:
+            stage = 3
+            marks.append(f"{SECOND_HZ} Hz fading in at {t:.2f} s")
+            break
+    return report(stage == 3, "audio.wav", ", ".join(marks) or "the first piece is not heard")
 
 
 def main():

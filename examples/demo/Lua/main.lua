@@ -1,7 +1,8 @@
 -- The demo game: a tour of the framework in two boots. The first boot loads
 -- packed assets, talks to the content server and the game server, uses
 -- named waits and restarts the game; the second (a fresh Lua state) does it
--- all again, brings in the web bundle, prints the summary and quits with
+-- all again, brings in the web bundle, plays music with a fade and a
+-- click, prints the summary and quits with
 -- the verdict as the exit status.
 local Steps = require("demo.steps")
 local Settings = require("demo.settings")
@@ -10,6 +11,7 @@ local Content = require("demo.content")
 local Server = require("demo.server")
 local Waits = require("demo.waits")
 local Web = require("demo.web")
+local Music = require("demo.music")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -72,6 +74,7 @@ local function SecondBoot(settings)
     Content.AddSteps(steps, settings)
     Server.AddSteps(steps, settings)
     Waits.AddSteps(steps)
+    Music.AddSteps(steps)
     steps:Run(Finish)
 end
 
