@@ -4,6 +4,7 @@
 // decodes and every byte is accounted for.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,5 +17,8 @@ struct DecodedText {
 };
 
 void DecodeUtf8(std::string_view bytes, DecodedText& out);
+
+// Appends one code point; surrogates and values past U+10FFFF become U+FFFD.
+void AppendUtf8(std::string& out, std::uint32_t code);
 
 }  // namespace orv::engine::text

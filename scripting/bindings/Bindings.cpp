@@ -90,6 +90,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindResizeToFullScreen(registry);
     BindGuideMask(registry);
     BindGuideHitCheck(registry);
+    BindArabicShaper(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

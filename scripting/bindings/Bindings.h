@@ -91,6 +91,7 @@ void BindUIPanelExt(bind::Registry& registry);
 void BindResizeToFullScreen(bind::Registry& registry);
 void BindGuideMask(bind::Registry& registry);
 void BindGuideHitCheck(bind::Registry& registry);
+void BindArabicShaper(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);
