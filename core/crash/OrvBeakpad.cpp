@@ -47,6 +47,31 @@ void WriteAll(int fd, const char* text) {
     WriteAll(fd, text, std::strlen(text));
 }
 
+// The dump's "lua:" and "log:" sections (bounded: a dump is outside input).
+std::string ReadDumpTrace(const std::string& dumpPath) {
+    std::ifstream in(dumpPath);
+    std::string line, lua, log;
+    std::string* section = nullptr;
+    std::size_t total = 0;
+    while (std::getline(in, line) && total < 64 * 1024) {
+        if (line == "lua:") {
+            section = &lua;
+        } else if (line == "log:") {
+            section = &log;
+        } else if (line == "maps:") {
+            break;
+        } else if (section) {
+            total += line.size();
+            *section += line + "\n";
+        }
+    }
+    if (lua.empty() && log.empty()) {
+        return {};
+    }
+    return "script call at the crash:\n" + (lua.empty() ? "(none)\n" : lua) + "last log lines:\n" +
+           log;
+}
+
 }  // namespace
 
 void OrvBeakpad::Setup() {
@@ -117,6 +142,7 @@ std::vector<OrvBeakpad::RecordedCrash> OrvBeakpad::RecordedCrashes() {
             // Cut short by the crash: the record is named after its dump.
             crash.path = (it->path().parent_path() / it->path().stem()).string();
         }
+        crash.trace = ReadDumpTrace(crash.path);
         std::error_code timeError;
         found.emplace_back(it->last_write_time(timeError), std::move(crash));
     }
@@ -130,7 +156,7 @@ std::vector<OrvBeakpad::RecordedCrash> OrvBeakpad::RecordedCrashes() {
 
 void OrvBeakpad::ReportCrashes() {
     for (const auto& crash : RecordedCrashes()) {
-        OrvReporter::CRASH(crash.path);
+        OrvReporter::CRASH(crash.path, crash.trace);
         std::error_code ec;
         fs::remove(crash.recordFile, ec);
     }

@@ -25,6 +25,9 @@ public:
         std::string path;  // the dump file
         int success = 0;   // non-zero when the dump was written in full
         std::string recordFile;
+        // From the dump: the crashed script call's frames and the last log
+        // lines, as one text for the scripts' hook; empty when it has none.
+        std::string trace;
     };
 
     // Installs the crash handler (once per process; later calls do nothing)

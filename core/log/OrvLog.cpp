@@ -14,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/MainThread.h"
+#include "engine/crash/CrashRing.h"
 
 namespace orv {
 
@@ -106,6 +107,7 @@ void ReportError(const std::string& condition, const std::string& stackTrace) {
 }
 
 void EngineLogHook(const std::string& condition, const std::string& stackTrace, LogType type) {
+    engine::CrashRing::Record(condition);
     OrvLogLevel level = OrvLogLevel::Info;
     switch (type) {
         case LogType::Error:

@@ -47,9 +47,10 @@ void OrvReporter::ERROR(const ScriptError& error) {
     }
 }
 
-void OrvReporter::CRASH(const std::string& path) {
+void OrvReporter::CRASH(const std::string& path, const std::string& recordedTrace) {
     if (auto* host = ScriptHost::Live()) {
-        Call(*host, "__G__TRACKBACK_CRASH__", {path, host->Traceback()});
+        Call(*host, "__G__TRACKBACK_CRASH__",
+             {path, recordedTrace.empty() ? host->Traceback() : recordedTrace});
     }
 }
 

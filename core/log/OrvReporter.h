@@ -24,8 +24,10 @@ public:
     static void ERROR(const std::string& msg, const std::string& stackTrace);
     // "__G__TRACKBACK_ERROR__"("LUA ERROR: ", message, stack trace).
     static void ERROR(const ScriptError& error);
-    // "__G__TRACKBACK_CRASH__"(path, traceback of the running state).
-    static void CRASH(const std::string& path);
+    // "__G__TRACKBACK_CRASH__"(path, traceback): the one the dump recorded
+    // (the crashed script call and the last log lines) or, when it has none,
+    // the running state's.
+    static void CRASH(const std::string& path, const std::string& recordedTrace = {});
 };
 
 }  // namespace orv

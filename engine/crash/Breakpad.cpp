@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/crash/CrashRing.h"
+
 namespace orv::engine {
 
 namespace {
@@ -220,6 +222,7 @@ bool WriteDump(int sig, const siginfo_t* info, void* ucontext, pid_t pid, pid_t 
         Text t(line, sizeof line);
         ok &= WriteText(fd, t.Hex(reinterpret_cast<std::uintptr_t>(gState.frames[i])).Add("\n"));
     }
+    ok &= CrashRing::WriteSections(fd);
     ok &= WriteAll(fd, "maps:\n", 6);
     ok &= CopyMaps(fd);
     ok &= ::close(fd) == 0;

@@ -22,7 +22,12 @@
 //   frames: 14
 //   0x000055d1c2a4b1f0              the faulting instruction first, then the
 //   ...                             return addresses of the stack, innermost
-//   maps:                           first; one per line
+//                                   first; one per line
+//   lua:                            the script call the main thread served:
+//   src/ui.lua:12                   "source:line", innermost first
+//   log:                            the last 32 log lines, oldest first
+//   12:03:27.0412: [Net]: ...
+//   maps:
 //   <a copy of /proc/self/maps>     to map the addresses to modules offline
 //
 // The stack is unwound with the system unwinder, which install time primes

@@ -354,6 +354,38 @@ end
     EXPECT_EQ(std::string::npos, run.output.find("[Leaks]")) << run.output;
 }
 
+// A crash inside a native function a script called: the next start hands
+// the scripts' crash hook the script's file and line and the last log lines.
+TEST(OrvRun, TheNextStartReportsTheScriptLineACrashHappenedIn) {
+    test::TempDir work;
+    const std::string crashing = PackWithMain(work, R"(function main()
+    print("about to crash")
+    OrvBeakpad.TestCrash()
+end
+)");
+    const std::string data = (work / "data").string();
+    ProgramRun run = RunProgram("run --package " + crashing + " --data " + data + " --frames 10");
+    // Died by its signal (the shell reports it as 128 + the signal).
+    ASSERT_EQ(128 + SIGSEGV, run.exitCode) << run.output;
+
+    test::TempDir reportWork;
+    const std::string reporting = PackWithMain(reportWork, R"(
+function __G__TRACKBACK_CRASH__(path, trace)
+    print("crash hook: " .. path .. "\n" .. trace .. "crash hook end")
+end
+function main() end
+)");
+    run = RunProgram("run --package " + reporting + " --data " + data + " --frames 6");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const auto hook = run.output.find("crash hook: ");
+    ASSERT_NE(std::string::npos, hook) << run.output;
+    const std::string report = run.output.substr(hook, run.output.find("crash hook end") - hook);
+    EXPECT_NE(std::string::npos, report.find("script call at the crash:\nsrc/main.lua:3\n"))
+        << report;
+    EXPECT_NE(std::string::npos, report.find("last log lines:\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("about to crash")) << report;
+}
+
 TEST(OrvRun, AnUnusablePackageIsReportedAndEndsTheRun) {
     test::TempDir work;
     work.Write("broken.apk", "PK\3\4 not really a zip");

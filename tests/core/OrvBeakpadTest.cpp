@@ -58,8 +58,17 @@ TEST_F(OrvBeakpadDeathTest, ACrashLeavesADumpThatTheNextStartReports) {
         ASSERT_TRUE(std::getline(rest, line));
         EXPECT_THAT(line, MatchesRegex("0x[0-9a-f]{16}"));
     }
+    // No script call was running; the log lines (at most 32) come before the maps.
     ASSERT_TRUE(std::getline(rest, line));
+    EXPECT_EQ(line, "lua:");
+    ASSERT_TRUE(std::getline(rest, line));
+    EXPECT_EQ(line, "log:");
+    int logLines = 0;
+    while (std::getline(rest, line) && line != "maps:") {
+        ++logLines;
+    }
     EXPECT_EQ(line, "maps:");
+    EXPECT_LE(logLines, 32);
     EXPECT_THAT(dump, HasSubstr(fs::read_symlink("/proc/self/exe").string()));
     EXPECT_EQ(ReadFile(dumps[0].string() + ".report"), "1\n" + dumps[0].string() + "\n");
 
