@@ -95,7 +95,14 @@ void BindInput(bind::Registry& registry) {
         .Static("GetKey", &Input::GetKey, "Whether a key is held.")
         .Static("GetKeyDown", &Input::GetKeyDown, "Whether a key went down this frame.")
         .Static("GetKeyUp", &Input::GetKeyUp, "Whether a key went up this frame.")
-        .StaticReadOnly("anyKey", &Input::anyKey, "Whether any key is held.");
+        .StaticReadOnly("anyKey", &Input::anyKey, "Whether any key is held.")
+        // Injected touches take the same path as the device's: they show in
+        // the next frame's touches (demos, scripted tests, tutorials).
+        .Static("BeginTouch", &Input::BeginTouch,
+                "Puts a finger down at a screen position (fingerId, position).")
+        .Static("MoveTouch", &Input::MoveTouch, "Moves a finger that is down (fingerId, position).")
+        .Static("EndTouch", &Input::EndTouch, "Lifts a finger at a position (fingerId, position).")
+        .Static("CancelTouch", &Input::CancelTouch, "Cancels a finger's touch (fingerId).");
 }
 
 }  // namespace orv

@@ -262,5 +262,23 @@ TEST_F(ScriptApiTest, ScriptsReadTheScreenTouchesKeysAndKeyboard) {
     engine::Screen::Reset();
 }
 
+TEST_F(ScriptApiTest, ScriptsInjectTouchesThatTheNextFramesSee) {
+    lua->Run("Input.BeginTouch(3, {x = 40, y = 50})");
+    player.Frame(0.02f);
+    EXPECT_EQ("3 40 50 true", lua->Eval(R"(string.format("%d %d %d %s", Input.GetTouch(0).fingerId,
+        Input.GetTouch(0).position.x, Input.GetTouch(0).position.y,
+        tostring(Input.GetTouch(0).phase == TouchPhase.Began)))"));
+    lua->Run("Input.MoveTouch(3, {x = 45, y = 50})");
+    player.Frame(0.02f);
+    EXPECT_EQ("true 45", lua->Eval("tostring(Input.GetTouch(0).phase == TouchPhase.Moved) .. ' ' "
+                                   ".. Input.GetTouch(0).position.x"));
+    lua->Run("Input.EndTouch(3, {x = 45, y = 50})");
+    player.Frame(0.02f);
+    EXPECT_EQ("true", lua->Eval("tostring(Input.GetTouch(0).phase == TouchPhase.Ended)"));
+    player.Frame(0.02f);
+    EXPECT_EQ("0", lua->Eval("Input.touchCount"));
+    EXPECT_NE("", lua->ErrorOf("Input.BeginTouch(0, {x = 1})"));
+}
+
 }  // namespace
 }  // namespace orv

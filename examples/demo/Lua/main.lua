@@ -12,6 +12,7 @@ local Server = require("demo.server")
 local Waits = require("demo.waits")
 local Web = require("demo.web")
 local Music = require("demo.music")
+local Window = require("demo.window")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -75,6 +76,7 @@ local function SecondBoot(settings)
     Server.AddSteps(steps, settings)
     Waits.AddSteps(steps)
     Music.AddSteps(steps)
+    Window.AddSteps(steps)
     steps:Run(Finish)
 end
 
