@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks what one demo run left: the captured frames are real pictures and
+"""Checks what one demo run left (and puts its captures side by side in
+contact_sheet.png): the captured frames are real pictures and
 audio.wav holds the mix of the whole run: the first piece of music, the
 fade's silence, then the second piece.
 
@@ -57,9 +58,8 @@ def unfilter_rows(raw, width, height, bpp):
     return rows
 
 
-def png_size_and_colours(path):
-    """Width, height and the number of colours among every 8th pixel of
-    every 8th row of an 8-bit RGBA PNG."""
+def read_png(path):
+    """Width, height and pixel rows of an 8-bit RGBA PNG."""
     data = path.read_bytes()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(f"{path} is not a PNG")
@@ -75,19 +75,45 @@ def png_size_and_colours(path):
     if not header or header[2:5] != (8, 6, 0) or header[6] != 0:
         raise ValueError(f"{path}: 8-bit RGBA without interlacing expected")
     width, height = header[0], header[1]
-    rows = unfilter_rows(zlib.decompress(idat), width, height, 4)
-    colours = {row[x * 4:x * 4 + 4] for row in rows[::8] for x in range(0, width, 8)}
-    return width, height, len(colours)
+    return width, height, unfilter_rows(zlib.decompress(idat), width, height, 4)
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    raw = b"".join(b"\0" + row for row in rows)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n"
+                     + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+                     + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def write_contact_sheet(path, pictures, scale=8, columns=4):
+    """Every picture shrunk by scale, in rows of columns."""
+    width, height = pictures[0][0] // scale, pictures[0][1] // scale
+    sheet_rows = [bytearray(width * 4 * min(columns, len(pictures)))
+                  for _ in range(height * ((len(pictures) + columns - 1) // columns))]
+    for n, (_, _, rows) in enumerate(pictures):
+        left, top = (n % columns) * width * 4, (n // columns) * height
+        for y in range(height):
+            source = rows[y * scale]
+            shrunk = b"".join(source[x * scale * 4:x * scale * 4 + 4] for x in range(width))
+            sheet_rows[top + y][left:left + len(shrunk)] = shrunk
+    write_png(path, len(sheet_rows[0]) // 4, len(sheet_rows), [bytes(r) for r in sheet_rows])
 
 
 def check_frames(run_dir):
     frames = sorted(run_dir.glob("frame_*.png"))
     if not frames:
         return report(False, "captures", f"no frames in {run_dir}")
-    # The last one is decoded: a cleared or black screen has one colour.
-    width, height, colours = png_size_and_colours(frames[-1])
+    pictures = [read_png(f) for f in frames]
+    write_contact_sheet(run_dir / "contact_sheet.png", pictures)
+    # A cleared or black screen has one colour.
+    width, height, rows = pictures[-1]
+    colours = len({row[x * 4:x * 4 + 4] for row in rows[::8] for x in range(0, width, 8)})
     return report(colours >= 4, "captures",
-                  f"{len(frames)} frames of {width}x{height}, the last with {colours} colours")
+                  f"{len(frames)} frames of {width}x{height}, the last with {colours} colours; "
+                  "contact_sheet.png of them all")
 
 
 def windows(path):
