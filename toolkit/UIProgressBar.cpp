@@ -23,7 +23,9 @@ void UIProgressBar::Set(float value, bool notify) {
     }
     const bool changed = value != _value;
     _value = value;
-    if (!changed) {
+    // Before Start (a template being built) the widgets may not have their
+    // sizes yet: the value is drawn when the bar starts.
+    if (!changed || !_started) {
         return;
     }
     ForceUpdate();
@@ -33,6 +35,11 @@ void UIProgressBar::Set(float value, bool notify) {
         onChange.Execute();
         gCurrent = previous;
     }
+}
+
+void UIProgressBar::Start() {
+    _started = true;
+    ForceUpdate();
 }
 
 void UIProgressBar::ForceUpdate() {

@@ -35,7 +35,7 @@ public:
 
 protected:
     void RemapReferences(const engine::CloneMap& map) override;
-    void Start() override { ForceUpdate(); }
+    void Start() override;
     bool IsHorizontal() const {
         return fillDirection == BarDirection::LeftToRight ||
                fillDirection == BarDirection::RightToLeft;
@@ -49,6 +49,7 @@ protected:
 
 private:
     int _fullSize = -1;
+    bool _started = false;
 };
 
 }  // namespace orv::toolkit

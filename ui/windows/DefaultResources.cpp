@@ -131,7 +131,7 @@ std::string Loading() {
         fill, "fill", -487, 0,
         {TemplateWriter::Texture(974, 24, 12, {0.3f, 0.75f, 1, 1}, "DefaultRes/white", 3)});
     json glowObject = TemplateWriter::Object(
-        glow, "glow", 0, 0, {TemplateWriter::Texture(24, 40, 13, {1, 1, 1, 0.8f})});
+        glow, "glow", 0.12f * 974 - 487, 0, {TemplateWriter::Texture(24, 40, 13, {1, 1, 1, 0.8f})});
     json borderObject = TemplateWriter::Object(
         border, "border", 0, 0, {TemplateWriter::Texture(990, 36, 10, {0.6f, 0.8f, 1, 0.5f})});
     json barObject = TemplateWriter::Object(
@@ -143,7 +143,7 @@ std::string Loading() {
     muteFace["fields"]["raycastTarget"] = true;
     json muteObject = TemplateWriter::Object(
         mute, "btn_mute", 570, 300, {muteFace, {{"type", "UIButton"}}},
-        {w.LabelObject(w.NextId(), "label_display", -90, 0, 160, 40, 24, 3)});
+        {w.LabelObject(w.NextId(), "label_display", -130, 0, 160, 40, 24, 3)});
     json children = {w.LabelObject(version, "version", -620, 340, 500, 40, 24, 1, 0),
                      w.LabelObject(message, "message", 0, -190, 1000, 50, 30),
                      w.LabelObject(progress, "progress_text", 0, -300, 600, 40, 26),

@@ -108,6 +108,8 @@ TEST_F(WindowsTest, AnAlertsButtonsAnswerAfterTheWindowCloses) {
 TEST_F(WindowsTest, TheLoadingBarApproachesItsTargetAndSlowsNearIt) {
     UILoading* loading = static_cast<UILoading*>(UIManager::GetUIComponent("ui_loading"));
     ASSERT_NE(loading, nullptr);
+    // The template's 0.12 is drawn once the bar's widgets have their sizes.
+    EXPECT_EQ(loading->ProgressSlider->foregroundWidget->width(), 117);
     UIManager::SetLoadingProgress(0.0f, false);
     EXPECT_NEAR(loading->ProgressSlider->value(), 0.12f, 1e-6);
     EXPECT_NEAR(loading->ProgressEffectTrans->LocalPosition().x, 0.12f * 974 - 487, 1e-3);
