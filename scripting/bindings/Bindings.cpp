@@ -91,6 +91,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindGuideMask(registry);
     BindGuideHitCheck(registry);
     BindArabicShaper(registry);
+    BindRichTextLink(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -92,6 +92,7 @@ void BindResizeToFullScreen(bind::Registry& registry);
 void BindGuideMask(bind::Registry& registry);
 void BindGuideHitCheck(bind::Registry& registry);
 void BindArabicShaper(bind::Registry& registry);
+void BindRichTextLink(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

@@ -55,5 +55,14 @@ TEST_F(UiBindingsTest, ScriptsDarkenTheScreenWithAMask) {
     EXPECT_EQ(lua.Eval("alpha"), "1");
 }
 
+TEST_F(UiBindingsTest, ScriptsReadARichTextImagesLink) {
+    lua.Run(R"(
+        local link = SceneObject.New("Image"):AddComponent(RichTextLink)
+        link.linkText = "item:7"
+        found = SceneObject.Find("Image"):GetComponent(RichTextLink).linkText
+    )");
+    EXPECT_EQ(lua.Eval("found"), "item:7");
+}
+
 }  // namespace
 }  // namespace orv::ui
