@@ -28,6 +28,7 @@ local function Finish(steps)
     print("demo: ---- summary ----")
     print("demo: boot 1: " .. (firstBoot ~= "" and firstBoot or "no result"))
     print(string.format("demo: boot 2: %d of %d steps passed", passed, total))
+    steps:PrintFrameTimes()
     local failed = steps:Failed()
     local a, b = firstBoot:match("^(%d+) of (%d+)")
     local verdict = #failed == 0 and a ~= nil and a == b

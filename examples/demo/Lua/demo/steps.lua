@@ -12,8 +12,8 @@ function Steps:Add(name, fn, timeout)
     self.list[#self.list + 1] = {name = name, fn = fn, timeout = timeout or 10}
 end
 
-function Steps:Record(name, ok, detail)
-    self.results[#self.results + 1] = {name = name, ok = ok, detail = detail}
+function Steps:Record(name, ok, detail, frames)
+    self.results[#self.results + 1] = {name = name, ok = ok, detail = detail, frames = frames}
     print(string.format("demo: [%s] %s: %s", ok and "ok" or "FAILED", name, detail or ""))
 end
 
@@ -37,6 +37,24 @@ function Steps:Failed()
     return names
 end
 
+local function Percentile(sorted, p)
+    return sorted[math.max(1, math.ceil(#sorted * p))]
+end
+
+-- One line per step: how many frames it ran and their times (median and
+-- 99th percentile, in milliseconds of real time).
+function Steps:PrintFrameTimes()
+    for _, result in ipairs(self.results) do
+        local frames = result.frames or {}
+        if #frames > 0 then
+            table.sort(frames)
+            print(string.format("demo: frame times of %s: %d frames, median %.1f ms, 99th %.1f ms",
+                result.name, #frames, Percentile(frames, 0.5) * 1000,
+                Percentile(frames, 0.99) * 1000))
+        end
+    end
+end
+
 function Steps:Run(onFinished)
     local index = 0
     local nextStep
@@ -49,13 +67,23 @@ function Steps:Run(onFinished)
         end
         local finished = false
         local timer = self.tag .. ".timeout." .. index
+        local frames = {}
+        local sampler = self.tag .. ".frames." .. index
+        local function sample()
+            if not finished then
+                frames[#frames + 1] = Time.unscaledDeltaTime
+                OrvCo.WaitForFrame(1, sample, sampler)
+            end
+        end
+        OrvCo.WaitForFrame(1, sample, sampler)
         local function done(ok, detail)
             if finished then
                 return
             end
             finished = true
             OrvCo.StopWait(timer)
-            self:Record(step.name, ok, detail)
+            OrvCo.StopWait(sampler)
+            self:Record(step.name, ok, detail, frames)
             -- The next step starts in the next frame, never from inside the
             -- framework callback that finished this one.
             OrvCo.WaitForFrame(1, nextStep, self.tag .. ".next." .. index)
