@@ -13,6 +13,9 @@ public:
     // Unaffected by timeScale.
     static float unscaledTime;
     static float unscaledDeltaTime;
+    // deltaTime averaged over the last few frames, so one slow frame does not
+    // jolt what follows a target at a speed.
+    static float smoothDeltaTime;
     // The real clock since the player started, read at the start of the frame.
     static float realtimeSinceStartup;
     // Scaled time at the current (or last) fixed step.
@@ -27,6 +30,14 @@ public:
 
     // Back to the values before the first frame (a new player does this).
     static void Reset();
+    // The player feeds each frame's deltaTime here.
+    static void AddFrameDelta(float delta);
+
+private:
+    static constexpr int kSmoothFrames = 8;
+    static float _recentDeltas[kSmoothFrames];
+    static int _recentCount;
+    static int _recentNext;
 };
 
 }  // namespace orv::engine

@@ -1,5 +1,8 @@
 #include "engine/math/Mathf.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/Time.h"
 
 namespace orv::engine {
@@ -59,6 +62,62 @@ float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity
                              float maxSpeed, float deltaTime) {
     target = current + DeltaAngle(current, target);
     return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
+}
+
+}  // namespace orv::engine
+
+namespace orv::engine {
+
+namespace {
+
+// A gradient direction for a lattice corner, from a hash of its coordinates.
+float CornerGradient(int ix, int iy, float dx, float dy) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(ix) * 0x8da6b343u ^ static_cast<std::uint32_t>(iy) * 0xd8163841u;
+    h ^= h >> 13;
+    h *= 0x85ebca6bu;
+    h ^= h >> 16;
+    switch (h & 7u) {
+        case 0:
+            return dx + dy;
+        case 1:
+            return dx - dy;
+        case 2:
+            return -dx + dy;
+        case 3:
+            return -dx - dy;
+        case 4:
+            return dx;
+        case 5:
+            return -dx;
+        case 6:
+            return dy;
+        default:
+            return -dy;
+    }
+}
+
+float Fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+
+}  // namespace
+
+float Mathf::PerlinNoise(float x, float y) {
+    const float fx = std::floor(x);
+    const float fy = std::floor(y);
+    const int ix = static_cast<int>(fx);
+    const int iy = static_cast<int>(fy);
+    const float dx = x - fx;
+    const float dy = y - fy;
+    const float u = Fade(dx);
+    const float v = Fade(dy);
+    const float bottom =
+        LerpUnclamped(CornerGradient(ix, iy, dx, dy), CornerGradient(ix + 1, iy, dx - 1.0f, dy), u);
+    const float top = LerpUnclamped(CornerGradient(ix, iy + 1, dx, dy - 1.0f),
+                                    CornerGradient(ix + 1, iy + 1, dx - 1.0f, dy - 1.0f), u);
+    // The raw value lies within -1..1.
+    return Clamp01(0.5f + 0.5f * LerpUnclamped(bottom, top, v));
 }
 
 }  // namespace orv::engine

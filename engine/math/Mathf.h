@@ -100,6 +100,10 @@ struct Mathf {
                             float maxSpeed = Infinity);
     static float SmoothDampAngle(float current, float target, float& currentVelocity,
                                  float smoothTime, float maxSpeed, float deltaTime);
+
+    // Smooth gradient noise over the plane, 0..1 (about 0.5 at whole
+    // coordinates); the same point always gives the same value.
+    static float PerlinNoise(float x, float y);
 };
 
 }  // namespace orv::engine

@@ -155,6 +155,7 @@ void Player::Frame(float dt) {
     ++Time::frameCount;
     Time::deltaTime = static_cast<float>(scaled);
     Time::unscaledDeltaTime = dt;
+    Time::AddFrameDelta(Time::deltaTime);
     Time::time = static_cast<float>(_time);
     Time::unscaledTime = static_cast<float>(_unscaledTime);
     if (RunClock::Deterministic()) {

@@ -46,6 +46,11 @@ void RegisterBindings(bind::Registry& registry) {
     BindLightmapSettings(registry);
     BindScreen(registry);
     BindTime(registry);
+    BindCollider(registry);
+    BindBoxCollider(registry);
+    BindPhysics(registry);
+    BindCollider2D(registry);
+    BindPhysics2D(registry);
     BindInput(registry);
     BindOnScreenKeyboard(registry);
     BindOrvSDK(registry);

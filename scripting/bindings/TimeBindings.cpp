@@ -20,6 +20,9 @@ void BindTime(bind::Registry& registry) {
             "unscaledDeltaTime", [] { return Time::unscaledDeltaTime; },
             "Seconds of this frame, unaffected by timeScale.")
         .StaticReadOnly(
+            "smoothDeltaTime", [] { return Time::smoothDeltaTime; },
+            "deltaTime averaged over the last few frames.")
+        .StaticReadOnly(
             "realtimeSinceStartup", [] { return Time::realtimeSinceStartup; },
             "The real clock since the start (frame time in a deterministic run).")
         .StaticReadOnly(
