@@ -51,6 +51,11 @@ void RegisterBindings(bind::Registry& registry) {
     BindPhysics(registry);
     BindCollider2D(registry);
     BindPhysics2D(registry);
+    BindLayerMask(registry);
+    BindPostProcessVolume(registry);
+    BindBattleCamera(registry);
+    BindWarCamera(registry);
+    BindCharaLookAt(registry);
     BindInput(registry);
     BindOnScreenKeyboard(registry);
     BindOrvSDK(registry);
