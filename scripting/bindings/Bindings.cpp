@@ -14,6 +14,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindLuaBehaviourEvent(registry);
     BindLuaAnimationEvent(registry);
     BindParticleSystem(registry);
+    BindAnimationClip(registry);
     BindAnimation(registry);
     BindLuaFunctionPlayableAsset(registry);
     BindLuaParticleEvent(registry);

@@ -15,6 +15,7 @@ void BindOrvCo(bind::Registry& registry);
 void BindLuaBehaviourEvent(bind::Registry& registry);
 void BindLuaAnimationEvent(bind::Registry& registry);
 void BindParticleSystem(bind::Registry& registry);
+void BindAnimationClip(bind::Registry& registry);
 void BindAnimation(bind::Registry& registry);
 void BindLuaFunctionPlayableAsset(bind::Registry& registry);
 void BindLuaParticleEvent(bind::Registry& registry);

@@ -1,5 +1,7 @@
 #pragma once
-// Forwards named events of animation clips to a script callback.
+// Forwards named events of animation clips to a script callback: a clip
+// event whose function is "AnimationEvent" reaches it with the event's
+// string parameter.
 
 #include <string>
 
@@ -25,6 +27,13 @@ public:
 
 protected:
     void OnDestroy() override { _callback.Reset(); }
+    bool OnMessage(std::string_view method, const std::string& argument) override {
+        if (method != "AnimationEvent") {
+            return false;
+        }
+        AnimationEvent(argument);
+        return true;
+    }
 
 private:
     bind::LuaFunction _callback;

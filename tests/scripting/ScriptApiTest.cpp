@@ -116,6 +116,26 @@ TEST_F(ScriptApiTest, AnimationEventCallsItsCallbackWithTheName) {
     EXPECT_EQ(lua->Eval("names"), "hit;");
 }
 
+TEST_F(ScriptApiTest, AClipEventReachesTheAnimationEventCallback) {
+    lua->Run(R"(
+        names = ""
+        local hero = SceneObject.New("hero")
+        hero:AddComponent(LuaAnimationEvent).callback = function(name) names = names .. name .. ";" end
+        local clip = AnimationClip.New("attack", 0.5)
+        clip:AddEvent(0.25, "AnimationEvent", "hit")
+        moved = clip:SetLinearCurve("", "localPosition.x", 0, 0, 0.5, 1)
+        anim = hero:AddComponent(Animation)
+        added = anim:AddClip(clip, "attack")
+        anim:Play("attack")
+    )");
+    EXPECT_EQ(lua->Eval("tostring(moved) .. tostring(added)"), "truetrue");
+    for (int i = 0; i < 10; ++i) {
+        player.Frame(0.1f);
+    }
+    EXPECT_EQ(lua->Eval("names"), "hit;");
+    EXPECT_EQ(lua->Eval("tostring(anim:IsPlaying('attack'))"), "false");
+}
+
 TEST_F(ScriptApiTest, WaitsCallScriptFunctionsOnceAndNeverAfterTheStateIsGone) {
     lua->Run(R"(
         calls = 0
