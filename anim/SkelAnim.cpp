@@ -1,5 +1,7 @@
 #include "anim/SkelAnim.h"
 
+#include "anim/UIRegistries.h"
+
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/TextAsset.h"

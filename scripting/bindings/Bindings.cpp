@@ -36,6 +36,8 @@ void RegisterBindings(bind::Registry& registry) {
     BindMeshFilter(registry);
     BindMeshRenderer(registry);
     BindSkelAnim(registry);
+    BindParticleLayer(registry);
+    BindSPRenderModify(registry);
     BindSpriteRenderer(registry);
     BindLineRenderer(registry);
     BindSkinnedMeshRenderer(registry);

@@ -86,6 +86,8 @@ void BindRenderer(bind::Registry& registry);
 void BindMeshFilter(bind::Registry& registry);
 void BindMeshRenderer(bind::Registry& registry);
 void BindSkelAnim(bind::Registry& registry);
+void BindParticleLayer(bind::Registry& registry);
+void BindSPRenderModify(bind::Registry& registry);
 void BindSpriteRenderer(bind::Registry& registry);
 void BindGraphics(bind::Registry& registry);
 void BindLight(bind::Registry& registry);

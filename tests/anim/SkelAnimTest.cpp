@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "anim/SkelAnim.h"
-#include "engine/Screen.h"
 #include "engine/assets/Texture2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/DrawRequest.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/Player.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "tests/anim/UIScene.h"
 #include "toolkit/UIDrawCall.h"
-#include "toolkit/UIPanel.h"
-#include "toolkit/UIRoot.h"
 #include "toolkit/UITexture.h"
-#include "toolkit/UITools.h"
 
 namespace orv {
 namespace {
@@ -32,31 +25,8 @@ constexpr const char* kSkeleton = R"({
   }
 })";
 
-// A UI root with a panel under an orthographic camera, stepped at 30 frames a second.
-class SkelAnimTest : public ::testing::Test {
+class SkelAnimTest : public test::UIScene {
 protected:
-    void SetUp() override {
-        engine::Screen::SetResolution(64, 64, false);
-        player = std::make_unique<engine::Player>();
-        auto* camera = engine::SceneObject::Create("Camera")->AddComponent<engine::Camera>();
-        camera->orthographic = true;
-        rootObject = engine::SceneObject::Create("UIRoot");
-        rootObject->AddComponent<toolkit::UIRoot>();
-        panel = rootObject->AddComponent<toolkit::UIPanel>();
-    }
-    void TearDown() override {
-        player.reset();
-        engine::DrawSubmissions::Clear();
-        engine::Screen::Reset();
-    }
-    void Frame() { player->Frame(1.0f / 30.0f); }
-    engine::SceneObject* Child(const char* name, float x = 0, float y = 0) {
-        engine::SceneObject* object = toolkit::UITools::AddChild(rootObject);
-        object->SetName(name);
-        object->GetTransform()->SetLocalPosition({x, y, 0});
-        return object;
-    }
-
     SkelAnim* Make(engine::SceneObject* object = nullptr) {
         if (!object) {
             object = Child("Hero");
@@ -71,10 +41,6 @@ protected:
         return object->AddComponent<SkelAnim>();
     }
     float RootRotation(SkelAnim* anim) { return anim->a->GetSkeleton()->Bones()[0].rotation; }
-
-    std::unique_ptr<engine::Player> player;
-    engine::SceneObject* rootObject = nullptr;
-    toolkit::UIPanel* panel = nullptr;
 };
 
 TEST_F(SkelAnimTest, ListenerFiresAtTheNeededCompletion) {
