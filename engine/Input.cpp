@@ -21,6 +21,8 @@ struct InputState {
     std::vector<InputEvent> queue;
     std::vector<Touch> touches;
     std::set<KeyCode> held, down, up;
+    Vector3 pendingAcceleration;  // guarded by mutex
+    Vector3 acceleration;
 };
 
 InputState& State() {
@@ -114,6 +116,7 @@ void Input::Process() {
     {
         std::lock_guard lock(state.mutex);
         events.swap(state.queue);
+        state.acceleration = state.pendingAcceleration;
     }
     std::vector<InputEvent> later;
     std::set<int> changedFingers;
@@ -197,6 +200,17 @@ void Input::Reset() {
     state.held.clear();
     state.down.clear();
     state.up.clear();
+    state.pendingAcceleration = state.acceleration = Vector3();
+}
+
+Vector3 Input::acceleration() {
+    return State().acceleration;
+}
+
+void Input::SetAcceleration(const Vector3& value) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.pendingAcceleration = value;
 }
 
 }  // namespace orv::engine

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace orv::engine {
 
@@ -114,6 +115,12 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
+
+    // The device's acceleration in units of gravity (x sideways, y up the
+    // screen, z out of it); zero on a device without an accelerometer. A
+    // value set now is seen from the next input phase.
+    static Vector3 acceleration();
+    static void SetAcceleration(const Vector3& value);
 
     // The frame's input phase (the player calls it).
     static void Process();

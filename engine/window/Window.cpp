@@ -48,10 +48,41 @@ std::shared_ptr<Window> Window::Open(const Options& options, std::string& error)
     }
     Screen::SetResolution(window->PixelWidth(), window->PixelHeight(), Screen::fullScreen);
     window->SyncTextInput();
+    window->OpenAccelerometer();
     return window;
 }
 
+void Window::OpenAccelerometer() {
+    // Desktops usually have no sensors; failing here costs nothing.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        return;
+    }
+    _sensorInitialised = true;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            _accelerometer = SDL_SensorOpen(i);
+            return;
+        }
+    }
+}
+
+void Window::ReadAccelerometer() {
+    float values[3] = {0, 0, 0};
+    if (_accelerometer &&
+        SDL_SensorGetData(static_cast<SDL_Sensor*>(_accelerometer), values, 3) == 0) {
+        // SDL gives m/s^2; the engine counts in units of gravity.
+        Input::SetAcceleration({values[0] / SDL_STANDARD_GRAVITY, values[1] / SDL_STANDARD_GRAVITY,
+                                values[2] / SDL_STANDARD_GRAVITY});
+    }
+}
+
 Window::~Window() {
+    if (_accelerometer) {
+        SDL_SensorClose(static_cast<SDL_Sensor*>(_accelerometer));
+    }
+    if (_sensorInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    }
     if (_glContext) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
     }
@@ -110,6 +141,7 @@ void Window::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
     }
+    ReadAccelerometer();
     SyncTextInput();
 }
 

@@ -5,7 +5,8 @@
 // text input and composition go to the on-screen keyboard, a resize sets
 // Screen's size (in pixels) and closing the window asks the application to
 // quit. The window's size in pixels is the screen's. The render device draws
-// into it once handed the window (RenderDevice::UseWindow). Main thread only;
+// into it once handed the window (RenderDevice::UseWindow). A device with an
+// accelerometer reports it as Input's acceleration. Main thread only;
 // one window at a time.
 
 #include <memory>
@@ -55,12 +56,17 @@ private:
     Window() = default;
     void HandleEvent(const SDL_Event& event);
     void SyncTextInput();
+    void OpenAccelerometer();
+    void ReadAccelerometer();
     float MouseScale() const;
 
     SDL_Window* _window = nullptr;
     void* _glContext = nullptr;
     bool _videoInitialised = false;
     bool _mouseDown = false;
+    // SDL_Sensor of the first accelerometer, when the device has one.
+    void* _accelerometer = nullptr;
+    bool _sensorInitialised = false;
 };
 
 }  // namespace orv::engine

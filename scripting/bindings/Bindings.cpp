@@ -105,6 +105,10 @@ void RegisterBindings(bind::Registry& registry) {
     BindGuideHitCheck(registry);
     BindArabicShaper(registry);
     BindRichTextLink(registry);
+    BindBattleValueItem(registry);
+    BindBattleStateItem(registry);
+    BindLoadingAnimation(registry);
+    BindLoadingFlash(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

@@ -106,6 +106,10 @@ void BindGuideMask(bind::Registry& registry);
 void BindGuideHitCheck(bind::Registry& registry);
 void BindArabicShaper(bind::Registry& registry);
 void BindRichTextLink(bind::Registry& registry);
+void BindBattleValueItem(bind::Registry& registry);
+void BindBattleStateItem(bind::Registry& registry);
+void BindLoadingAnimation(bind::Registry& registry);
+void BindLoadingFlash(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

@@ -81,6 +81,8 @@ void BindInput(bind::Registry& registry) {
     BindKeyCode(registry);
     registry.StaticClass("Input", "This frame's touches and keys.")
         .StaticReadOnly("touchCount", &Input::touchCount, "How many touches this frame.")
+        .StaticReadOnly("acceleration", &Input::acceleration,
+                        "The device's acceleration in units of gravity (zero without a sensor).")
         .StaticReadOnly("touches", &Input::touches, "This frame's touches, oldest first.")
         .Static(
             "GetTouch",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Input.h"
+
 #include "scripting/bindings/Bindings.h"
 #include "tests/scripting/LuaTestState.h"
 #include "tests/toolkit/UIFixture.h"
@@ -62,6 +64,21 @@ TEST_F(UiBindingsTest, ScriptsReadARichTextImagesLink) {
         found = SceneObject.Find("Image"):GetComponent(RichTextLink).linkText
     )");
     EXPECT_EQ(lua.Eval("found"), "item:7");
+}
+
+TEST_F(UiBindingsTest, ScriptsTiltTheLoadingPicture) {
+    Child("Back");
+    Child("Man");
+    engine::Input::SetAcceleration({0.1f, 0, 0});
+    lua.Run(R"(
+        anim = SceneObject.Find("Back"):AddComponent(LoadingAnimation)
+        anim.BackGround = SceneObject.Find("Back")
+        anim.LoadingMan = SceneObject.Find("Man")
+    )");
+    Frame();
+    EXPECT_EQ(lua.Eval("string.format('%.2f %.2f', Input.acceleration.x, anim.BackPosition.x)"),
+              "0.10 2.56");
+    engine::Input::SetAcceleration({});
 }
 
 }  // namespace
