@@ -130,6 +130,7 @@ private:
     int GetEmptyIndex();
     bool IsClipPlaying(const ClipInfo& ci) const;
     void PlayAudio(ClipInfo& slot);
+    void StartSlot(ClipInfo& slot, float volume);
     void AttachAudioSound(ClipInfo& slot);
     void ChangeDuckingState(int type);
     void AddCloseQueue(int index);

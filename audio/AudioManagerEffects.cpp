@@ -155,7 +155,8 @@ void AudioManager::AttachAudioSound(ClipInfo& slot) {
     }
 }
 
-void AudioManager::PlayAudio(ClipInfo& slot) {
+// Music and effects start a slot the same way; only their volume formula differs.
+void AudioManager::StartSlot(ClipInfo& slot, float volume) {
     AudioSource* source = slot.Au.Get();
     if (!source) {
         return;
@@ -164,7 +165,7 @@ void AudioManager::PlayAudio(ClipInfo& slot) {
         source->Stop();
     }
     source->SetLoop(slot.Loop);
-    source->SetVolume(EffectFormula(slot));
+    source->SetVolume(volume);
     source->SetPitch(slot.Pitch);
     source->SetClip(slot.Clip.Get());
     source->SetSpatialBlend(slot.PanLevel);
@@ -174,6 +175,10 @@ void AudioManager::PlayAudio(ClipInfo& slot) {
     } else {
         source->Play();
     }
+}
+
+void AudioManager::PlayAudio(ClipInfo& slot) {
+    StartSlot(slot, EffectFormula(slot));
 }
 
 int AudioManager::PlaySFX(const std::shared_ptr<ClipInfo>& audioInfo) {

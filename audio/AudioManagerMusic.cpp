@@ -10,24 +10,7 @@ namespace orv {
 using engine::AudioSource;
 
 void AudioManager::PlayMusicSlot(ClipInfo& slot) {
-    AudioSource* source = slot.Au.Get();
-    if (!source) {
-        return;
-    }
-    if (source->isPlaying()) {
-        source->Stop();
-    }
-    source->SetLoop(slot.Loop);
-    source->SetVolume(MusicFormula(slot));
-    source->SetPitch(slot.Pitch);
-    source->SetClip(slot.Clip.Get());
-    source->SetSpatialBlend(slot.PanLevel);
-    source->SetEnabled(true);
-    if (slot.DelaySecond) {
-        source->PlayDelayed(*slot.DelaySecond);
-    } else {
-        source->Play();
-    }
+    StartSlot(slot, MusicFormula(slot));
 }
 
 // Stops the slot, drops its clip and gives the clip back.

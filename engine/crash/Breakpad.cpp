@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/crash/CrashRing.h"
+#include "engine/crash/WriteAll.h"
 
 namespace orv::engine {
 
@@ -115,21 +116,6 @@ private:
     std::size_t _size;
     std::size_t _length = 0;
 };
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool WriteText(int fd, const Text& text) {
     return WriteAll(fd, text.Data(), text.Length());

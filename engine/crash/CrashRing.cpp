@@ -6,25 +6,11 @@
 #include <cstring>
 
 #include "engine/ScriptCallSite.h"
+#include "engine/crash/WriteAll.h"
 
 namespace orv::engine {
 
 namespace {
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool WriteLine(int fd, const char* text) {
     const std::size_t length = std::strlen(text);
