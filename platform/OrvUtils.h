@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,10 +22,16 @@
 
 namespace orv::engine {
 class Camera;
+class Material;
 class Mesh;
 class SceneObject;
 class Transform;
 }  // namespace orv::engine
+
+namespace orv::toolkit {
+class EventList;
+class UISlider;
+}  // namespace orv::toolkit
 
 namespace orv {
 
@@ -108,6 +115,27 @@ public:
     static engine::Transform* FindDeepChild(engine::Transform* target,
                                             const std::string& childName);
 
+    // UI panel depths over the toolkit's panels in a subtree, ordered by
+    // ascending depth (ties keep their order in the hierarchy).
+    // Gives the panels below obj (inactive ones too) the depths depth,
+    // depth + 1, ...
+    static void SetTargetMinPanel(engine::SceneObject* obj, int depth);
+    // The largest panel depth below obj, or -1 without a panel.
+    static int GetMaxTargetDepth(engine::SceneObject* obj, bool includeInactive);
+    // The object of the deepest (maxDepth) or shallowest panel below target,
+    // or null.
+    static engine::SceneObject* GetPanelDepthMaxMin(engine::SceneObject* target, bool maxDepth,
+                                                    bool includeInactive);
+    // The same over the panels on target and its ancestors.
+    static engine::SceneObject* GetParentPanelDepthMaxMin(engine::SceneObject* target,
+                                                          bool maxDepth, bool includeInactive);
+    // For go and every descendant: sprites take the colour, labels turn grey.
+    static void UseFilter(engine::SceneObject* go, const engine::Color& color);
+    // Sprites take normalColorFilter back, labels their own colours.
+    static void RemoveFilter(engine::SceneObject* go);
+    // Adds a handler to the slider's drag-finished event.
+    static void AddUISliderDragFinish(toolkit::UISlider* uiSlider, std::function<void()> luafunc);
+
     // Geometry and images.
     // A quad named "Mesh" on the plane y = 0; the caller owns it.
     static std::shared_ptr<engine::Mesh> CreatePlane(float width, float height, float pivotX,
@@ -146,6 +174,16 @@ public:
     // The colour of the light on the object; nothing without one.
     static void SetLightColor(engine::SceneObject* lightGO, float r, float g, float b, float a);
     static std::vector<engine::Color> CreateColorList(int capacity);
+    // A material with the shader the shader cache has under that name (the
+    // fallback shader when it has none); the caller owns it.
+    static std::shared_ptr<engine::Material> CreateMaterialWithShader(const std::string& shader);
+    // Adds a callback to a toolkit event list; returns its handle.
+    static std::uint64_t AddEventDelegate(toolkit::EventList& list, std::function<void()> callback,
+                                          bool oneShot = false);
+    // Whether any current touch is over a UI element (the toolkit's ray test).
+    static bool IsFingerOverUI();
+    // Whether the pointer (the touch the input camera handled last) is over one.
+    static bool IsMouseOverUI();
     static std::vector<engine::Vector2> CreateVector2List(int capacity);
 };
 

@@ -7,6 +7,7 @@ namespace orv {
 void RegisterBindings(bind::Registry& registry) {
     BindObject(registry);
     BindComponent(registry);
+    BindBehaviour(registry);
     BindSceneObject(registry);
     BindTransform(registry);
     BindLuaManager(registry);

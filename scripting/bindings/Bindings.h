@@ -12,6 +12,7 @@ void BindSceneObject(bind::Registry& registry);
 void BindTransform(bind::Registry& registry);
 void BindLuaManager(bind::Registry& registry);
 void BindOrvCo(bind::Registry& registry);
+void BindBehaviour(bind::Registry& registry);
 void BindLuaBehaviourEvent(bind::Registry& registry);
 void BindLuaAnimationEvent(bind::Registry& registry);
 void BindParticleSystem(bind::Registry& registry);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/CreatedAssets.h"
 #include "engine/render/Camera.h"
 #include "platform/CaptureUtils.h"
 #include "scripting/bind/EngineValues.h"
@@ -30,6 +31,13 @@ CaptureUtils::CaptureDelegate ToCaptureDelegate(const LuaFunction& function) {
 void BindCaptureUtils(bind::Registry& registry) {
     using Cams = const std::vector<engine::Camera*>&;
     registry.StaticClass("CaptureUtils", "Captures of what cameras render.")
+        .Static(
+            "Capture",
+            [](const engine::Rect& rect, Cams cams, int depth, engine::TextureFormat format) {
+                return engine::CreatedAssets::Keep(
+                    CaptureUtils::Capture(rect, cams, depth, format));
+            },
+            "Renders cameras into a screen-sized target; a texture of rect of it.")
         .Static(
             "CaptureJPG",
             [](const engine::Rect& rect, Cams cams, int depth, S name, const LuaFunction& f) {

@@ -2,21 +2,114 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/CreatedAssets.h"
+#include "engine/assets/Material.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "platform/OrvUtils.h"
 #include "scripting/bind/EngineValues.h"
+#include "scripting/bind/LuaRef.h"
 #include "scripting/bind/ObjectStack.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/EventListShared.h"
+#include "toolkit/UISlider.h"
 
 namespace orv {
 
+namespace {
+
+using engine::CreatedAssets;
+
+// A delegate added to a list whose owner is gone is dropped: 0, no handle.
+double AddToList(const std::shared_ptr<EventListRef>& list, std::function<void()> callback,
+                 bool oneShot) {
+    toolkit::EventList* target = list ? list->Get() : nullptr;
+    return target ? static_cast<double>(
+                        OrvUtils::AddEventDelegate(*target, std::move(callback), oneShot))
+                  : 0.0;
+}
+
+void BindUIHelpers(bind::ClassBuilder<void>& cls) {
+    using U = OrvUtils;
+    using engine::SceneObject;
+    cls.Static("SetTargetMinPanel", &U::SetTargetMinPanel,
+               "Gives the panels below an object the depths depth, depth + 1, ...")
+        .Static("GetMaxTargetDepth", &U::GetMaxTargetDepth,
+                "The largest panel depth below an object, or -1.")
+        .Static("GetPanelDepthMaxMin", &U::GetPanelDepthMaxMin,
+                "The object of the deepest (or shallowest) panel below target.")
+        .Static("GetParentPanelDepthMaxMin", &U::GetParentPanelDepthMaxMin,
+                "The same over the panels on target and its ancestors.")
+        .Static("UseFilter", &U::UseFilter, "Tints the sprites below an object, greys its labels.")
+        .Static("RemoveFilter", &U::RemoveFilter, "Undoes UseFilter.")
+        .Static("AddUISliderDragFinish", &U::AddUISliderDragFinish,
+                "Calls a function when a drag on the slider ends.")
+        .Static(
+            "AddEventDelegate",
+            [](const std::shared_ptr<EventListRef>& list, std::function<void()> callback) {
+                return AddToList(list, std::move(callback), false);
+            },
+            "Adds a callback to a toolkit event list; returns its handle.")
+        .Static("AddEventDelegate", &AddToList,
+                "Adds a callback, removed after one call when oneShot.")
+        .Static("IsFingerOverUI", &U::IsFingerOverUI, "Whether any touch is over the UI.")
+        .Static("IsMouseOverUI", &U::IsMouseOverUI, "Whether the pointer is over the UI.")
+        .Static(
+            "CreateMaterialWithShader",
+            [](const std::string& shader) {
+                return CreatedAssets::Keep(U::CreateMaterialWithShader(shader));
+            },
+            "A new material with the shader of that name.");
+}
+
+void BindAssetMakers(bind::ClassBuilder<void>& cls) {
+    using U = OrvUtils;
+    using engine::TextureFormat;
+    cls.Static(
+           "CreateTexture2D",
+           [](int width, int height) {
+               return CreatedAssets::Keep(U::CreateTexture2D(width, height));
+           },
+           "A new RGBA32 texture.")
+        .Static(
+            "CreateTexture2D",
+            [](int width, int height, TextureFormat format, bool mipMap) {
+                return CreatedAssets::Keep(U::CreateTexture2D(width, height, format, mipMap));
+            },
+            "A new texture of a format.")
+        .Static(
+            "CreateTexture2D",
+            [](int width, int height, TextureFormat format, bool mipMap, bool linear) {
+                return CreatedAssets::Keep(
+                    U::CreateTexture2D(width, height, format, mipMap, linear));
+            },
+            "A new texture of a format, linear or not.")
+        .Static(
+            "CreatePlane",
+            [](float width, float height, float pivotX, float pivotZ, const engine::Rect& uvRect,
+               const engine::Color& color) {
+                return CreatedAssets::Keep(
+                    U::CreatePlane(width, height, pivotX, pivotZ, uvRect, color));
+            },
+            "A quad mesh named \"Mesh\" on the ground plane.")
+        .Static(
+            "CameraCapture",
+            [](const std::vector<engine::Camera*>& camera, const engine::Rect& rect, int rWidth,
+               int rHeight) {
+                return CreatedAssets::Keep(U::CameraCapture(camera, rect, rWidth, rHeight));
+            },
+            "Renders cameras into a rWidth x rHeight target; a texture of rect of it.");
+}
+
+}  // namespace
+
 void BindOrvUtils(bind::Registry& registry) {
     using U = OrvUtils;
-    registry.StaticClass("OrvUtils", "Device utilities.")
-        .Constant("MaxInt", U::MaxInt, "The largest 32-bit integer.")
+    auto cls = registry.StaticClass("OrvUtils", "Device utilities.");
+    cls.Constant("MaxInt", U::MaxInt, "The largest 32-bit integer.")
         .StaticProperty(
             "deviceInfo", [] { return U::deviceInfo; },
             [](const std::string& text) { U::deviceInfo = text; }, "The device information JSON.")
@@ -87,6 +180,8 @@ void BindOrvUtils(bind::Registry& registry) {
                 return std::vector<float>{value, velocity};
             },
             "Smoothed value and new velocity, as {value, velocity}.");
+    BindUIHelpers(cls);
+    BindAssetMakers(cls);
 }
 
 }  // namespace orv

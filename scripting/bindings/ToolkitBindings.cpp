@@ -6,6 +6,7 @@ namespace orv {
 
 // Bases before the classes that derive from them.
 void BindToolkit(bind::Registry& registry) {
+    BindEventList(registry);
     BindUIWidget(registry);
     BindUISprite(registry);
     BindUILabel(registry);
@@ -17,6 +18,16 @@ void BindToolkit(bind::Registry& registry) {
     BindUIProgressBar(registry);
     BindUISlider(registry);
     BindUICamera(registry);
+    BindUIScrollView(registry);
+    BindUIInput(registry);
+    BindUITweener(registry);
+    BindTweenPosition(registry);
+    BindTweenScale(registry);
+    BindTweenAlpha(registry);
+    BindUISpriteAnimation(registry);
+    BindUIBoxCollider(registry);
+    BindUIPlaySound(registry);
+    BindUITools(registry);
 }
 
 }  // namespace orv

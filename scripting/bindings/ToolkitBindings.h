@@ -23,5 +23,16 @@ void BindUIButton(bind::Registry& registry);
 void BindUIProgressBar(bind::Registry& registry);
 void BindUISlider(bind::Registry& registry);
 void BindUICamera(bind::Registry& registry);
+void BindEventList(bind::Registry& registry);
+void BindUIScrollView(bind::Registry& registry);
+void BindUIInput(bind::Registry& registry);
+void BindUITweener(bind::Registry& registry);
+void BindTweenPosition(bind::Registry& registry);
+void BindTweenScale(bind::Registry& registry);
+void BindTweenAlpha(bind::Registry& registry);
+void BindUISpriteAnimation(bind::Registry& registry);
+void BindUIBoxCollider(bind::Registry& registry);
+void BindUIPlaySound(bind::Registry& registry);
+void BindUITools(bind::Registry& registry);
 
 }  // namespace orv

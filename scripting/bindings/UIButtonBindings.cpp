@@ -1,4 +1,5 @@
 #include "scripting/bind/EngineValues.h"
+#include "scripting/bindings/EventListShared.h"
 #include "scripting/bindings/ToolkitBindings.h"
 #include "toolkit/UIButton.h"
 
@@ -7,6 +8,8 @@ namespace orv {
 void BindUIButton(bind::Registry& registry) {
     using toolkit::UIButton;
     registry.Class<UIButton>("UIButton", "Raises its clicks; tints its target while pressed.")
+        .ReadOnly("onClick", EventListOf(&UIButton::onClick),
+                  "Its click callbacks (OrvUtils.AddEventDelegate).")
         .Property("isEnabled", &UIButton::isEnabled, &UIButton::SetIsEnabled,
                   "A disabled button raises nothing.")
         .Property("hover", &UIButton::hover, "Colour while hovered.")

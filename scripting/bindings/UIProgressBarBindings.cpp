@@ -1,3 +1,4 @@
+#include "scripting/bindings/EventListShared.h"
 #include "scripting/bindings/ToolkitBindings.h"
 #include "toolkit/UIProgressBar.h"
 
@@ -6,6 +7,8 @@ namespace orv {
 void BindUIProgressBar(bind::Registry& registry) {
     using toolkit::UIProgressBar;
     registry.Class<UIProgressBar>("UIProgressBar", "A bar showing a value 0..1.")
+        .ReadOnly("onChange", EventListOf(&UIProgressBar::onChange),
+                  "Its change callbacks (OrvUtils.AddEventDelegate).")
         .Property("value", &UIProgressBar::value, &UIProgressBar::SetValue,
                   "Its value; setting it raises the change callbacks.")
         .Method("Set", &UIProgressBar::Set,

@@ -1,3 +1,4 @@
+#include "scripting/bindings/EventListShared.h"
 #include "scripting/bindings/ToolkitBindings.h"
 #include "toolkit/UISlider.h"
 
@@ -6,6 +7,8 @@ namespace orv {
 void BindUISlider(bind::Registry& registry) {
     using toolkit::UISlider;
     registry.Class<UISlider>("UISlider", "A progress bar the player drags.")
+        .ReadOnly("onDragFinished", EventListOf(&UISlider::onDragFinished),
+                  "Its drag-finished callbacks.")
         .Method(
             "AddOnDragFinished",
             [](UISlider& s, std::function<void()> callback) {
