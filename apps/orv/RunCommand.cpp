@@ -16,6 +16,7 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/RunClock.h"
+#include "engine/Screen.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/WavRecorder.h"
 #include "engine/json/JsonParse.h"
@@ -47,7 +48,23 @@ struct RunOptions {
     std::string audioOut;
     float fixedDt = 0.0f;
     bool leaksAreErrors = false;
+    // The screen in pixels; 0 keeps the engine's default.
+    int screenWidth = 0;
+    int screenHeight = 0;
 };
+
+// "WxH" with both sides 1..8192.
+bool ParseScreenSize(const std::string& value, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 1 ||
+        h < 1 || w > 8192 || h > 8192) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
 
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -68,7 +85,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
         }
         if (flag != "--package" && flag != "--data" && flag != "--frames" && flag != "--platform" &&
             flag != "--capture" && flag != "--capture-every" && flag != "--audio-out" &&
-            flag != "--fixed-dt") {
+            flag != "--fixed-dt" && flag != "--screen") {
             std::fprintf(stderr, "orv run: unknown %s %s\n",
                          flag.starts_with("-") ? "option" : "argument", flag.c_str());
             return false;
@@ -97,6 +114,12 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             }
             if (!(options.fixedDt > 0.0f && options.fixedDt <= 10.0f)) {
                 std::fprintf(stderr, "orv run: --fixed-dt wants seconds above 0, not '%s'\n",
+                             value.c_str());
+                return false;
+            }
+        } else if (flag == "--screen") {
+            if (!ParseScreenSize(value, options.screenWidth, options.screenHeight)) {
+                std::fprintf(stderr, "orv run: --screen wants WIDTHxHEIGHT, not '%s'\n",
                              value.c_str());
                 return false;
             }
@@ -229,12 +252,16 @@ int RunCommand(const std::vector<std::string>& args) {
         return 1;
     }
     InstallInterruptHandlers();
+    if (options.screenWidth > 0) {
+        engine::Screen::SetResolution(options.screenWidth, options.screenHeight, false);
+    }
 
     std::shared_ptr<engine::Window> window;
     if (options.window) {
         std::string error;
         const std::string title = Application::identifier.empty() ? "orv" : Application::identifier;
-        window = engine::Window::Open({.title = title}, error);
+        window = engine::Window::Open(
+            {.title = title, .width = options.screenWidth, .height = options.screenHeight}, error);
         if (!window) {
             std::fprintf(stderr, "orv run: cannot open a window: %s\n", error.c_str());
             return 1;

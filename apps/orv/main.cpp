@@ -22,7 +22,7 @@ constexpr Command kCommands[] = {
     {"run",
      "orv run --package P --data D [--frames N] [--platform NAME] [--window]\n"
      "        [--capture DIR [--capture-every N]] [--fixed-dt S] [--leaks=error]\n"
-     "        [--audio | --audio-out FILE.wav]\n"
+     "        [--audio | --audio-out FILE.wav] [--screen WxH]\n"
      "    runs the game in package P with D as its writable data directory"},
     {"pack",
      "orv pack SRC OUT [--dir] [--platform NAME] [--web BUNDLE]... [--cdn DIR]\n"

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -127,12 +128,17 @@ std::string PackMinimal(const test::TempDir& work) {
     return package;
 }
 
-// The minimal example with its entry point replaced, packed.
-std::string PackWithMain(const test::TempDir& work, const std::string& mainLua) {
+// The minimal example with its entry point replaced (and, by addFiles, more
+// files in work / "source"), packed.
+std::string PackWithMain(const test::TempDir& work, const std::string& mainLua,
+                         const std::function<void()>& addFiles = {}) {
     const std::filesystem::path source = work / "source";
     std::filesystem::copy(std::string(ORV_EXAMPLES_DIR) + "/minimal", source,
                           std::filesystem::copy_options::recursive);
     std::ofstream(source / "Lua" / "main.lua") << mainLua;
+    if (addFiles) {
+        addFiles();
+    }
     const std::string package = (work / "game.apk").string();
     PackSummary summary;
     std::string error;
@@ -232,6 +238,64 @@ TEST(OrvRun, CapturesShowTheExampleIconWhereItsCameraPutsIt) {
     EXPECT_NE(icon->GetPixel32(4, 4), frame->GetPixel32(1230, 815));
 
     EXPECT_EQ(2, RunProgram("run --package x --data y --capture d --capture-every 0").exitCode);
+}
+
+// A game window the scripts build from the package's template, in front of
+// the framework's loading window: both show as laid out. The 1280x720 UI
+// root fills the 256x144 screen at a fifth of a UI pixel per pixel.
+TEST(OrvRun, CapturesShowTheLoadingWindowAndAScriptBuiltGameWindow) {
+    test::TempDir work;
+    const std::filesystem::path windows = work / "source" / "HotRes" / "ui" / "windows";
+    const std::string package = PackWithMain(work, R"(
+        function main()
+            local template = ResManager.LoadAsset("ui/windows/notice.prefab", SceneObject)
+            local window = UITools.AddChild(SceneObject.FindWithTag("LUi"), template)
+            print("game: window " .. window.name)
+        end)",
+                                             [&] {
+                                                 std::filesystem::create_directories(windows);
+                                                 // A red 400x200 box at (-300, 150) with a green
+                                                 // 200x40 stripe, on a panel in front of the
+                                                 // loading window's (depth 800).
+                                                 std::ofstream(windows / "notice.prefab")
+                                                     << R"({"name": "ui_notice", "id": 1,
+              "components": [{"type": "UIPanel", "fields": {"depth": 900}}],
+              "children": [
+                {"name": "box", "id": 2, "transform": {"position": [-300, 150, 0]},
+                 "components": [{"type": "UITexture", "fields": {"width": 400, "height": 200,
+                   "color": [1, 0, 0, 1], "mainTexture": {"resource": "DefaultRes/white"}}}],
+                 "children": [{"name": "stripe", "id": 3,
+                   "components": [{"type": "UITexture", "fields": {"width": 200, "height": 40,
+                     "depth": 1, "color": [0, 1, 0, 1],
+                     "mainTexture": {"resource": "DefaultRes/white"}}}]}]}]})";
+                                             });
+    const auto shots = work / "shots";
+    ProgramRun run = RunProgram("run --package " + package + " --data " + (work / "data").string() +
+                                " --frames 12 --fixed-dt 0.0166667 --screen 256x144 --capture " +
+                                shots.string() + " --capture-every 12");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_NE(run.output.find("game: window notice"), std::string::npos) << run.output;
+    std::string error;
+    auto frame = engine::Texture2D::Decode(ReadFile(shots / "frame_000012.png"), error);
+    ASSERT_TRUE(frame) << error;
+    ASSERT_EQ(256, frame->Width());
+    ASSERT_EQ(144, frame->Height());
+    auto near = [&](int x, int y, engine::Color32 want) {
+        const engine::Color32 got = frame->GetPixel32(x, y);
+        const bool close = std::abs(got.r - want.r) <= 3 && std::abs(got.g - want.g) <= 3 &&
+                           std::abs(got.b - want.b) <= 3;
+        EXPECT_TRUE(close) << "(" << x << ", " << y << "): " << int(got.r) << "," << int(got.g)
+                           << "," << int(got.b);
+    };
+    // The game window: box x 28..108, y 82..122; stripe x 48..88, y 98..106.
+    near(32, 86, {255, 0, 0, 255});
+    near(68, 102, {0, 255, 0, 255});
+    // The loading window around it: its backdrop, its bar's track and the
+    // bar's fill at 0.12 (x 30..54, y 20..24).
+    near(200, 100, {20, 26, 41, 255});
+    near(112, 102, {20, 26, 41, 255});
+    near(150, 22, {51, 51, 64, 255});
+    near(40, 22, {77, 191, 255, 255});
 }
 
 // Under a virtual X server the window draws through its own GL context: the
