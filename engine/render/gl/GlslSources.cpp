@@ -99,8 +99,11 @@ void main() {
 )";
 
 // The effect program of skeletons and particles in the UI: one soft clip
-// region, a fill colour mixed in by phase, a circular cut and a fade.
-constexpr std::string_view kUiEffect = ORV_FRAGMENT_HEAD ORV_CLIP_FACTOR R"(
+// region, a fill colour mixed in by phase, a circular cut and a fade. Their
+// components hand the clip region as the world corners of the panel's clip
+// rectangle (lower-left x, y, upper-right x, y; an empty one clips nothing),
+// and a radius of 0 or less means no circular cut.
+constexpr std::string_view kUiEffect = ORV_FRAGMENT_HEAD R"(
 uniform vec4 _ClipRange0;
 uniform vec4 _ClipArgs0;
 uniform vec4 _FillColor;
@@ -108,11 +111,21 @@ uniform float _FillPhase;
 uniform vec4 _ClipCenter;
 uniform float _ClipRadius;
 uniform float _SystemAlpha;
+float CornerClip(vec4 corners, vec4 args) {
+    vec2 half_size = (corners.zw - corners.xy) * 0.5;
+    if (half_size.x <= 0.0 || half_size.y <= 0.0) {
+        return 1.0;
+    }
+    vec2 p = (vec2(1.0) - abs((vWorld - (corners.xy + half_size)) / half_size)) * args.xy;
+    return clamp(min(p.x, p.y), 0.0, 1.0);
+}
 void main() {
     vec4 c = texture(_MainTex, vUv) * vColor;
     c.rgb = mix(c.rgb, _FillColor.rgb, _FillPhase);
-    c.a *= ClipFactor(_ClipRange0, _ClipArgs0) * _SystemAlpha;
-    c.a *= clamp(_ClipRadius - distance(vWorld, _ClipCenter.xy) + 0.5, 0.0, 1.0);
+    c.a *= CornerClip(_ClipRange0, _ClipArgs0) * _SystemAlpha;
+    if (_ClipRadius > 0.0) {
+        c.a *= clamp(_ClipRadius - distance(vWorld, _ClipCenter.xy) + 0.5, 0.0, 1.0);
+    }
     fragColor = c;
 }
 )";
