@@ -15,8 +15,10 @@
 #include "engine/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "platform/OrvUtils.h"
+#include "res/cache/ResCache.h"
 #include "scripting/LuaManager.h"
 #include "ui/windows/UIManager.h"
+#include "ui/windows/UIUpdateAnnounce.h"
 
 namespace orv {
 
@@ -35,6 +37,9 @@ void OrvApp::Awake() {
     WireAudio();
     UIManager::SetRootProvider(
         [] { return OrvCore::Instance ? OrvCore::Instance->loadingUIRoot() : nullptr; });
+    UIUpdateAnnounce::SetBannerLoader([](toolkit::UITexture* banner, const std::string& path) {
+        ResCache::SetUITextureAsync(banner, path, {}, true, 0, 0, 0, 1);
+    });
     AddShellBindings();  // before the first Lua state, two frames from now
     engine::Object::DontDestroyOnLoad(GetSceneObject());
 }
@@ -43,6 +48,7 @@ void OrvApp::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
         UnwireAudio();
+        UIUpdateAnnounce::SetBannerLoader(nullptr);
     }
 }
 

@@ -92,6 +92,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindReleaseOnDestroy(registry);
     BindCacheNoClear(registry);
     BindShaderCache(registry);
+    BindResCache(registry);
     BindToolkit(registry);
     BindUIManager(registry);
     BindSpriteAtlas(registry);

@@ -71,6 +71,7 @@ void BindJsonUtils(bind::Registry& registry);
 void BindReleaseOnDestroy(bind::Registry& registry);
 void BindCacheNoClear(bind::Registry& registry);
 void BindShaderCache(bind::Registry& registry);
+void BindResCache(bind::Registry& registry);
 void BindUIManager(bind::Registry& registry);
 void BindToolkit(bind::Registry& registry);
 void BindSpriteAtlas(bind::Registry& registry);
