@@ -35,6 +35,9 @@ public:
     // Null until a data asset has been read.
     AnimationState* State() { return _state.get(); }
     Skeleton* GetSkeleton() { return _skeleton.get(); }
+    // The same, for holders that may outlive the next Initialize.
+    const std::shared_ptr<AnimationState>& SharedState() const { return _state; }
+    const std::shared_ptr<Skeleton>& SharedSkeleton() const { return _skeleton; }
     bool Valid() const { return _skeleton != nullptr; }
 
     // Builds skeleton and state from the data asset; keeps what is there

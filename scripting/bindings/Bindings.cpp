@@ -36,6 +36,12 @@ void RegisterBindings(bind::Registry& registry) {
     BindRenderer(registry);
     BindMeshFilter(registry);
     BindMeshRenderer(registry);
+    BindSkeletonDataAsset(registry);
+    BindAnimationState(registry);
+    BindTrackEntry(registry);
+    BindSkeleton(registry);
+    BindSkeletonAnimation(registry);
+    BindSkeletonRenderSeparator(registry);
     BindSkelAnim(registry);
     BindParticleLayer(registry);
     BindSPRenderModify(registry);

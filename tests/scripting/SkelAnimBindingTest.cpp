@@ -55,5 +55,45 @@ TEST(SkelAnimBindingTest, ScriptsPlayCountAndGetErrorsAsLuaErrors) {
     EXPECT_EQ(lua.Eval("anim:hasAnimationName('turn') and anim:getBone('root') == 'root'"), "true");
 }
 
+// The runtime's own types, from a script: a data asset made in Lua, a
+// component built from it, tracks with completion and event callbacks, and
+// an entry kept past its component's end.
+TEST(SkelAnimBindingTest, ScriptsBuildAndPlayASkeletonThroughTheRuntimeTypes) {
+    engine::Player player;
+    engine::SceneObject::Create("Hero")->AddComponent<engine::MeshRenderer>();
+    test::LuaTestState lua;
+    RegisterBindings(lua.state.Bindings());
+    lua.state.DoString("skeletonJson = [==[" + std::string(kSkeleton) + "]==]", "=setup");
+    lua.Run(R"(
+        local data = SkeletonDataAsset.New()
+        data.skeletonFile = skeletonJson
+        data.defaultMix = 0
+        hero = SceneObject.Find("Hero")
+        anim = hero:AddComponent(SkeletonAnimation)
+        anim.skeletonDataAsset = data
+        anim:Initialize(true)
+        ends, hits = 0, {}
+        entry = anim.state:SetAnimation(0, "turn", true)
+        entry:AddComplete(function() ends = ends + 1 end)
+        entry:AddEvent(function(name, i, f, s) hits[#hits + 1] = name .. i .. s end)
+        unknown = anim.state:SetAnimation(0, "walk", true)
+        separator = hero:AddComponent(SkeletonRenderSeparator)
+        separator.sortingStep = 5
+    )");
+    for (int i = 0; i < 45; ++i) {
+        player.Frame(1.0f / 30.0f);
+    }
+    EXPECT_EQ(lua.Eval("anim.valid and anim.skeletonDataAsset.hasSkeletonData"), "true");
+    EXPECT_EQ(lua.Eval("ends .. ',' .. table.concat(hits, ',') .. ',' .. tostring(unknown)"),
+              "1,hit4pow,nil");
+    // 1.5 s into the 1 s loop: halfway from 0 to 90 degrees.
+    EXPECT_EQ(lua.Eval("math.floor(anim.skeleton:GetBoneWorldRotation('root') + 0.5)"), "45");
+    EXPECT_EQ(lua.Eval("anim.skeleton:GetBoneWorldRotation('nope')"), "nil");
+    EXPECT_EQ(lua.Eval("anim.state:GetCurrent(0).animationName .. separator.sortingStep"), "turn5");
+
+    lua.Run("Object.DestroyImmediate(hero); collectgarbage()");
+    EXPECT_EQ(lua.Eval("entry.animationName"), "turn");
+}
+
 }  // namespace
 }  // namespace orv
