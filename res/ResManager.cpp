@@ -129,4 +129,12 @@ void ResManager::PreloadShaders() {
     ShaderCache::Initialize();
 }
 
+void ResManager::PreloadABsAsync(LoadDelegate callback) {
+    if (ResModule* module = ResModule::Instance()) {
+        module->PreloadABsAsync(std::move(callback));
+    } else if (callback) {
+        callback(false, nullptr, nullptr);
+    }
+}
+
 }  // namespace orv

@@ -115,6 +115,9 @@ public:
     static void DisposeUnusedLoaders();
     // Loads the shader bundles into the shader cache again.
     static void PreloadShaders();
+    // The resource module's configuration preload: callback gets (every
+    // configured bundle loaded, null, null); false at once without a module.
+    static void PreloadABsAsync(LoadDelegate callback);
     // Per-resource progress, forwarded to the resource module (nothing
     // without one).
     static void AddDownloadProgressCallback(const std::string& key,

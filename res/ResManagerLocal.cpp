@@ -2,10 +2,10 @@
 #include <unordered_set>
 
 #include "core/OrvDef.h"
+#include "core/PathCheck.h"
 #include "core/log/OrvLog.h"
 #include "engine/PreferenceStore.h"
 #include "res/FileUtils.h"
-#include "core/PathCheck.h"
 #include "res/ResIndex.h"
 #include "res/ResManager.h"
 #include "res/ResModule.h"

@@ -13,7 +13,9 @@
 // waits), runs the loaders' periodic collection and the downloader's
 // progress pass every frame, and tears the resource system down on reset.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -21,11 +23,15 @@
 
 #include "core/app/Managers.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
 #include "res/ResInfo.h"
 #include "res/ResManagerTypes.h"
 #include "res/loader/LoaderTypes.h"
 
 namespace orv {
+
+class AbstractDownloader;
+class AbstractLoader;
 
 class ResModule : public engine::Behaviour, public IManager {
     ORV_TYPE(ResModule, engine::Behaviour)
@@ -45,6 +51,9 @@ public:
     // pass) and its reset (after the shader cache is cleared): set by the
     // layer that has the audio manager (the application shell).
     static void SetAudioHooks(std::function<void()> update, std::function<void()> reset);
+    // The web image cache's reset, last of the reset steps: set by the layer
+    // that has the web images.
+    static void SetWebImageReset(std::function<void()> reset);
 
     static void ForceGCCollect();
     // Seconds between two passes of the downloader's progress callbacks.
@@ -67,6 +76,47 @@ public:
     void DelDownloadProgressCallback(const std::string& key);
     // Every downloader progress report, with the downloader's progress key.
     void OnDownloadProgress(const std::string& key, float progress);
+
+    // ---- preloads and group downloads (ResModuleGroups.cpp) ---------------
+
+    // The configuration's preloaded bundles: one loader started every 0.1
+    // seconds, then a wait for every loader the configuration preloads have
+    // started; callback (may be empty) gets (every one of them loaded, null,
+    // null). Their references stay until Reset.
+    void PreloadABsAsync(LoadDelegate callback);
+    // Loads the bundles (repeats once) and holds the group's references to
+    // those that loaded; callback gets (all of them loaded, null, null). A
+    // group that already has a preload is ignored, its callback never called.
+    void PreloadABsAsync(const std::string& group, const std::vector<std::string>& abUrls,
+                         LoadDelegate callback);
+    // Gives back the group's references, once each, and forgets the group.
+    // A preload of the group still running gives back the references it
+    // takes later as soon as it takes them. Unknown group: nothing.
+    void ReleasePreloadLoaders(const std::string& group);
+    // Forgets every preload without releasing (Reset, before every loader is
+    // destroyed).
+    void ReleasePreloadLoaders();
+    // Downloads the web bundles among abUrls (those with a web record); the
+    // progress callback gets the downloaded share of their sizes every
+    // interval seconds (every frame for 0), 1 when there is nothing to
+    // download; the finish callback gets (Success or Failed, the address of
+    // the last failed download or ""). Ignored while the group has callbacks
+    // registered; a group whose download still runs only registers them.
+    void DownloadABsAsync(const std::string& group, const std::vector<std::string>& abUrls,
+                          DownloadDelegate callback, DownloadGroupProgressDelegate progressCallback,
+                          float interval);
+    // Forgets the group's callbacks; the downloads go on.
+    void RemoveDownloadCallback(const std::string& group);
+    // Forgets every group download and per-resource progress callback.
+    void ReleaseDownloads();
+    // downloadedSize := the bytes received by all of them; whether all are
+    // completed (true for none).
+    static bool CheckLoadersComplete(
+        const std::vector<std::shared_ptr<AbstractDownloader>>& loaders,
+        std::int64_t& downloadedSize);
+    // Groups holding preload references now; whether a group download runs.
+    std::size_t PreloadGroupCount() const { return _preloadRefs.size(); }
+    bool IsDownloading(const std::string& group) const { return _downloadRefs.contains(group); }
 
     // ---- path operations ---------------------------------------------------
 
@@ -104,9 +154,28 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A group's references, shared with its preload routine so that a
+    // release while it runs reaches what the routine takes afterwards.
+    struct PreloadGroup {
+        std::vector<std::shared_ptr<AbstractLoader>> loaders;
+        bool released = false;
+    };
+    engine::Routine ConfigPreload(LoadDelegate callback);
+    engine::Routine GroupPreload(std::vector<std::string> abUrls, LoadDelegate callback,
+                                 std::shared_ptr<PreloadGroup> refs);
+    engine::Routine GroupDownload(std::string group, std::vector<std::string> abUrls,
+                                  float interval);
+
     static inline ResModule* _instance = nullptr;
     static inline std::function<void()> _audioUpdate;
     static inline std::function<void()> _audioReset;
+    static inline std::function<void()> _webImageReset;
+    std::vector<std::shared_ptr<AbstractLoader>> _preloadLoaders;
+    std::unordered_map<std::string, std::shared_ptr<PreloadGroup>> _preloadRefs;
+    // A group present here has its download routine running.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<AbstractDownloader>>> _downloadRefs;
+    std::unordered_map<std::string, DownloadDelegate> _downloadCallbacks;
+    std::unordered_map<std::string, DownloadGroupProgressDelegate> _downloadProgressCallbacks;
     std::unordered_map<std::string, DownloadResProgressDelegate> _downloadResProgressCallbacks;
 };
 

@@ -46,17 +46,25 @@ void ResModule::SetAudioHooks(std::function<void()> update, std::function<void()
     _audioReset = std::move(reset);
 }
 
+void ResModule::SetWebImageReset(std::function<void()> reset) {
+    _webImageReset = std::move(reset);
+}
+
 void ResModule::Reset() {
     // Routines first: a load still running would otherwise finish into the
     // emptied pools.
     StopAllRoutines();
-    _downloadResProgressCallbacks.clear();
+    ReleasePreloadLoaders();
+    ReleaseDownloads();
     ShaderCache::Clear();
     if (_audioReset) {
         _audioReset();
     }
     AbstractDownloader::ReleaseAll();
     AbstractLoader::ReleaseAll();
+    if (_webImageReset) {
+        _webImageReset();
+    }
 }
 
 void ResModule::Run() {

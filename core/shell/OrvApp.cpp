@@ -3,6 +3,7 @@
 #include "core/OrvDef.h"
 #include "core/app/Managers.h"
 #include "core/app/ScriptHost.h"
+#include "core/config/OrvConf.h"
 #include "core/crash/OrvBeakpad.h"
 #include "core/log/OrvLog.h"
 #include "core/shell/AudioWiring.h"
@@ -15,6 +16,7 @@
 #include "engine/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "platform/OrvUtils.h"
+#include "res/ResModule.h"
 #include "res/cache/ResCache.h"
 #include "scripting/LuaManager.h"
 #include "ui/windows/UIManager.h"
@@ -77,9 +79,24 @@ void OrvApp::StartApp() {
 
 void OrvApp::ShowLoadingAndStartLua() {
     UIManager::ShowLoading();
+    PreloadConfiguredBundles();
     if (Instance) {
         Instance->StartLua();
     }
+}
+
+// The configured bundles load beside the loading window; the scripts start
+// meanwhile, as they always do two frames after it shows.
+void OrvApp::PreloadConfiguredBundles() {
+    ResModule* module = ResModule::Instance();
+    if (!module || OrvConf::PreloadABs().value_or(std::vector<std::string>{}).empty()) {
+        return;
+    }
+    module->PreloadABsAsync([](bool ok, engine::Object*, const std::shared_ptr<AbstractLoader>&) {
+        if (!ok) {
+            OrvLog::Warning("Core", "Preload of the configured bundles failed");
+        }
+    });
 }
 
 void OrvApp::Reset() {

@@ -37,6 +37,8 @@ public:
     void StartLua();
     // The last start step: the loading window, then the Lua start.
     static void ShowLoadingAndStartLua();
+    // Starts the configuration preload when the configuration lists bundles.
+    static void PreloadConfiguredBundles();
     void ToggleFPS();
     // Calls the scripts' "__PLAYER_CALL__" when the Lua runtime has a live
     // state and the scripts define it.

@@ -1,5 +1,7 @@
 #include "res/loader/BundleLocation.h"
 
+#include <algorithm>
+
 #include "engine/json/JsonParse.h"
 
 #include "core/OrvDef.h"
@@ -44,6 +46,9 @@ std::optional<WebRecord> FindWebRecord(const std::string& url, const std::string
     record.md5 = text("md5");
     record.address = OrvConf::CdnUrl() + record.res + "." + record.md5;
     record.filePath = OrvDef::DataResPathNoFileProtocol() + url;
+    if (json.is_object() && json.contains("size") && json["size"].is_number_integer()) {
+        record.size = std::max<std::int64_t>(0, json["size"].get<std::int64_t>());
+    }
     return record;
 }
 

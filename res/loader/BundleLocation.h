@@ -2,6 +2,7 @@
 // Where the engine opens a bundle or other resource file, and the web record
 // of a bundle that is downloaded when first needed.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ struct WebRecord {
     std::string address;
     // Where the download is stored: the data resource root + url.
     std::string filePath;
+    // The file's size from the index; 0 when the record has none usable.
+    std::int64_t size = 0;
     // The record lacks "res" or "md5" (or is no JSON object): the bundle is
     // neither downloaded unverified nor loaded from a stale copy.
     bool refused = false;

@@ -110,6 +110,35 @@ void BindAsyncHelpers(bind::ClassBuilder<void>& c) {
                 "Loads a cubemap held by go and makes it the scene's custom reflection.");
 }
 
+void BindGroups(bind::ClassBuilder<void>& c) {
+    c.Static("PreloadAssets", &ResCache::PreloadAssets,
+             "Preloads the bundles of the asset paths (with dependencies) as a group; "
+             "function(ok, nil, nil). A busy group ignores the request.")
+        .Static("PreloadABs", &ResCache::PreloadABs,
+                "Preloads bundles (with dependencies) as a group; function(ok, nil, nil).")
+        .Static("ReleasePreload", &ResCache::ReleasePreload,
+                "Gives back the references a preload group holds.")
+        .Static(
+            "DownloadAssets",
+            [](S group, Paths paths, DownloadDelegate callback,
+               DownloadGroupProgressDelegate progress, OptFloat interval) {
+                ResCache::DownloadAssets(group, paths, std::move(callback), std::move(progress),
+                                         interval.value_or(0));
+            },
+            "Downloads the web bundles of the asset paths as a group: function(status, "
+            "failedUrl), function(progress) every interval seconds (0: every frame).")
+        .Static(
+            "DownloadABs",
+            [](S group, Paths abUrls, DownloadDelegate callback,
+               DownloadGroupProgressDelegate progress, OptFloat interval) {
+                ResCache::DownloadABs(group, abUrls, std::move(callback), std::move(progress),
+                                      interval.value_or(0));
+            },
+            "Downloads the web bundles among bundles (with dependencies) as a group.")
+        .Static("CancelDownload", &ResCache::CancelDownload,
+                "Forgets a download group's callbacks; the downloads go on.");
+}
+
 void BindOtherHelpers(bind::ClassBuilder<void>& c) {
     using T = const engine::Type*;
     c.Static("LoadTextAsset", &ResCache::LoadTextAsset,
@@ -174,6 +203,7 @@ void BindResCache(bind::Registry& registry) {
         "references held by the objects bound to.");
     BindSyncHelpers(c);
     BindAsyncHelpers(c);
+    BindGroups(c);
     BindOtherHelpers(c);
 }
 

@@ -82,6 +82,9 @@ void BindResManager(bind::Registry& registry) {
         .Static("IsLocalAssets", &ResManager::IsLocalAssets, "Whether the assets need no download.")
         .Static("GetAllABDependenciesUrl", &ResManager::GetAllABDependenciesUrl,
                 "An asset's bundle and every bundle it depends on.")
+        .Static("PreloadABsAsync", &ResManager::PreloadABsAsync,
+                "Preloads the configuration's bundles; function(ok, nil, nil) once all have "
+                "finished (ok: every one loaded). They stay loaded until the restart.")
         .Static("PreloadShaders", &ResManager::PreloadShaders,
                 "Loads the shader bundles into the shader cache again.")
         .Static("ForceGCCollect", &ResManager::ForceGCCollect, "Disposes unused loaders now.")

@@ -49,6 +49,30 @@ TEST_P(ResCacheScriptTest, BindsWidgetsAndPreloadsFromScripts) {
     EXPECT_TRUE(lua.errors.empty());
 }
 
+TEST_P(ResCacheScriptTest, GroupPreloadsAndDownloadsFromScripts) {
+    lua.Run(R"(
+        ResCache.PreloadAssets("icons", {"ui/tex/face.png", "ui/atlas/Common.prefab"},
+          function(ok, obj, loader) group = {ok = ok, obj = obj, loader = loader} end)
+        ResManager.PreloadABsAsync(function(ok) configured = ok end)
+        ResCache.DownloadAssets("none", {"ui/tex/face.png"}, function(status, url)
+          downloaded = {status = status, url = url}
+        end, function(p) progress = p end)
+    )");
+    ASSERT_TRUE(
+        lua.FramesUntil(_player, "group ~= nil and configured ~= nil and downloaded ~= nil"));
+    EXPECT_EQ(lua.Eval("group.ok and group.obj == nil and group.loader == nil"), "true");
+    EXPECT_EQ(lua.Eval("configured"), "true") << "nothing configured loads fine";
+    EXPECT_EQ(lua.Eval("downloaded.status == DownloadStatus.Success and downloaded.url"), "");
+    EXPECT_EQ(lua.Eval("progress"), "1");
+    auto tex = AbstractLoader::GetCacheLoader<AssetBundleLoader>("ui/tex.bytes",
+                                                                 engine::AssetBundle::StaticType());
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->RefCount(), 1);
+    lua.Run(R"(ResCache.ReleasePreload("icons"); ResCache.CancelDownload("none"))");
+    EXPECT_EQ(tex->RefCount(), 0);
+    EXPECT_TRUE(lua.errors.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Packages, ResCacheScriptTest, testing::Values(PackageKind::Zip), KindName);
 
 }  // namespace
