@@ -1,5 +1,7 @@
 #include "anim/SkelAnim.h"
 
+#include <optional>
+
 #include "anim/UIRegistries.h"
 
 #include "engine/assets/Material.h"
@@ -10,7 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "res/ResManager.h"
+#include "res/cache/ResCache.h"
 #include "toolkit/PanelSystem.h"
 #include "toolkit/UIDrawCall.h"
 #include "toolkit/UIPanel.h"
@@ -202,29 +204,53 @@ void SkelAnim::setAlpha(float value) {
     }
 }
 
+namespace {
+
+// The bytes of a text asset from the resource cache, or nothing; the copy
+// the cache made is not kept.
+std::optional<engine::Bytes> LoadText(const std::string& path) {
+    engine::TextAsset* text = ResCache::LoadTextAsset(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string_view bytes = text->Text();
+    engine::Bytes out(bytes.begin(), bytes.end());
+    engine::Object::DestroyImmediate(text);
+    return out;
+}
+
+}  // namespace
+
 void SkelAnim::BuildSkeletonDataAsset(const std::string& skeletonPath) {
     auto asset = std::make_shared<skeleton::SkeletonDataAsset>();
     asset->scale = 0.01f;
     asset->defaultMix = 0.2f;
     auto atlas = std::make_shared<skeleton::AtlasAsset>();
-    if (auto* text = ResManager::LoadAsset<engine::TextAsset>(skeletonPath + ".atlas")) {
-        atlas->atlasText = std::string(text->Text());
+    if (auto text = LoadText(skeletonPath + ".atlas")) {
+        atlas->atlasText = std::string(text->begin(), text->end());
     }
-    if (auto* material = ResManager::LoadAsset<engine::Material>(skeletonPath + "_Material")) {
-        _ownedMaterials.push_back(std::make_shared<engine::Material>(*material));
-        atlas->materials.push_back(_ownedMaterials.back().get());
+    if (engine::Material* material =
+            ResCache::LoadInstanceMaterial(GetSceneObject(), skeletonPath + "_Material")) {
+        _instanceMaterials.push_back(material);
+        atlas->materials.push_back(material);
     }
     asset->atlasAssets.push_back(atlas);
-    if (auto* text = ResManager::LoadAsset<engine::TextAsset>(skeletonPath + ".skel")) {
-        const std::string_view bytes = text->Text();
-        asset->skeletonFile = engine::Bytes(bytes.begin(), bytes.end());
-    }
+    asset->skeletonFile = LoadText(skeletonPath + ".skel");
     const auto slash = skeletonPath.rfind('/');
     effName = slash == std::string::npos ? skeletonPath : skeletonPath.substr(slash + 1);
     if (FindA()) {
         a->skeletonDataAsset = asset;
         a->Initialize(true);
     }
+}
+
+void SkelAnim::OnDestroy() {
+    for (const auto& material : _instanceMaterials) {
+        if (material) {
+            engine::Object::Destroy(material.Get());
+        }
+    }
+    _instanceMaterials.clear();
 }
 
 void SkelAnim::initialize() {

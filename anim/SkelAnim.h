@@ -137,6 +137,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     skeleton::SkeletonAnimation* FindA();
@@ -151,6 +152,9 @@ private:
     engine::Ref<toolkit::UIWidget> m_target;
     bool _clipAreaComputed = false;
     std::vector<std::shared_ptr<engine::Material>> _ownedMaterials;
+    // The material copies BuildSkeletonDataAsset took from the resource
+    // cache; destroyed with the component.
+    std::vector<engine::Ref<engine::Material>> _instanceMaterials;
 };
 
 }  // namespace orv

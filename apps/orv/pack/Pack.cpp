@@ -258,8 +258,9 @@ private:
             if (!PackSkeletonSource(asset.assetPath, *bytes)) {
                 return false;
             }
-            asset.name = ResModule::GetResName(asset.assetPath);
             asset.type = engine::AssetDecoders::TypeNameForFile(asset.assetPath);
+            ShipSkeletonMaterialWithoutExtension(asset);
+            asset.name = ResModule::GetResName(asset.assetPath);
             asset.bytes = std::move(*bytes);
             if (asset.name.empty()) {
                 return Fail(file.relative + " has no file name to become its asset name");
@@ -298,6 +299,19 @@ private:
         bytes = skeleton::WriteSkeletonBinary(*data);
         assetPath.resize(assetPath.size() - std::string_view(".json").size());
         return true;
+    }
+
+    // A skeleton's material "NAME_Material.mat" ships as the asset path
+    // "NAME_Material", which is what a skeleton built from "NAME" loads.
+    static void ShipSkeletonMaterialWithoutExtension(Asset& asset) {
+        constexpr std::string_view kSuffix = "_Material.mat";
+        const std::string& path = asset.assetPath;
+        const auto slash = path.rfind('/');
+        const std::size_t nameLength = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+        if (asset.type == "Material" && nameLength > kSuffix.size() &&
+            path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0) {
+            asset.assetPath.resize(path.size() - std::string_view(".mat").size());
+        }
     }
 
     // Catches files that could never load, while the author is looking.

@@ -8,7 +8,9 @@
 //   HotRes/**      the assets, by asset path (the file's type follows its
 //                  extension: .png/.jpg texture, .wav/.ogg/.flac audio clip,
 //                  .mat material, .shader shader, .prefab scene-object
-//                  template, anything else a text asset)
+//                  template, anything else a text asset); a skeleton's
+//                  "NAME.skel.json" ships as the binary "NAME.skel" and its
+//                  material "NAME_Material.mat" as "NAME_Material"
 //   Lua/**.lua     the scripts
 //   Resources/**   built-in resources
 //
