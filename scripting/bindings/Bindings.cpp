@@ -117,6 +117,9 @@ void RegisterBindings(bind::Registry& registry) {
     BindBattleStateItem(registry);
     BindLoadingAnimation(registry);
     BindLoadingFlash(registry);
+    BindBlobShadowProjector(registry);
+    BindSheetAnimMesh(registry);
+    BindSprite2DAnimator(registry);
     ExtraBindings::RegisterAll(registry);
 }
 
