@@ -11,7 +11,7 @@
 #include "effects/SheetAnimMesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Player.h"
-#include "tests/effects/SoldierModel.h"
+#include "tests/support/SoldierModel.h"
 
 namespace orv::test {
 namespace {

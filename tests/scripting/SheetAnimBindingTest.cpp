@@ -6,7 +6,7 @@
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "scripting/bindings/Bindings.h"
-#include "tests/effects/SoldierModel.h"
+#include "tests/support/SoldierModel.h"
 #include "tests/scripting/LuaTestState.h"
 
 namespace orv {
