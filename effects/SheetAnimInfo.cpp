@@ -11,7 +11,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "res/ResManager.h"
+#include "res/cache/ResCache.h"
 #include "res/lifetime/ReleaseOnDestroy.h"
 #include "res/loader/AssetLoader.h"
 
@@ -81,30 +81,23 @@ void SheetAnimInfo::CreateMesh(std::uint16_t soldierID) {
     StringInstance.clear();
     StringInstance.append("Soldiers/soldier_").append(digits).append("/soldier_").append(digits);
     _pending.insert(soldierID);
-    ResManager::LoadAssetAsync<engine::SceneObject>(
-        StringInstance, [soldierID](bool success, engine::Object* object,
-                                    const std::shared_ptr<AbstractLoader>& loader) {
+    // The instance holds its loader's reference and gives it back when it
+    // is destroyed.
+    ResCache::LoadInstanceSceneObject(
+        StringInstance,
+        [soldierID](bool success, engine::Object* object, const std::shared_ptr<AbstractLoader>&) {
             SheetAnimInfo& self = Instance();
             self._pending.erase(soldierID);
-            auto* model = engine::Cast<engine::SceneObject>(object);
-            if (!success || !model) {
-                if (loader) {
-                    ReleaseOnDestroy::UnCache(loader.get());
-                }
+            auto* instance = engine::Cast<engine::SceneObject>(object);
+            if (!success || !instance) {
                 return;
             }
             if (!self.sharedMaterials[0][0]) {
                 self.LoadSharedMaterials();
             }
-            engine::SceneObject* instance = engine::Object::Instantiate(model);
-            if (instance) {
-                self.BakeModel(*instance, soldierID);
-                // At once, so the posed model is never drawn.
-                engine::Object::DestroyImmediate(instance);
-            }
-            if (loader) {
-                ReleaseOnDestroy::UnCache(loader.get());
-            }
+            self.BakeModel(*instance, soldierID);
+            // At once, so the posed model is never drawn.
+            engine::Object::DestroyImmediate(instance);
         });
 }
 
