@@ -13,7 +13,9 @@
 #include "engine/scene/SceneObject.h"
 
 // The classes have external linkage so that the compiler cannot prove the
-// dynamic type of the baseline's objects and skip the virtual calls.
+// dynamic type of the baseline's objects and skip the virtual calls, and the
+// program is built without speculative devirtualization (bench/CMakeLists),
+// so that the plain loops make the calls the engine makes.
 namespace bench {
 
 using namespace orv::engine;
@@ -54,6 +56,26 @@ void PlainVirtualCalls(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(PlainVirtualCalls);
+
+// What GCC made of the loop above before this program was built with
+// -fno-devirtualize-speculatively: it compared each vtable entry with
+// Plain::Update and inlined the increment, so no call was made at all. Kept
+// to show the distance to a loop with no calls.
+void InlinedIncrements(benchmark::State& state) {
+    std::vector<std::unique_ptr<Plain>> objects;
+    for (int i = 0; i < kCount; ++i) {
+        objects.push_back(std::make_unique<Plain>());
+    }
+    benchmark::DoNotOptimize(objects.data());
+    for (auto _ : state) {
+        for (auto& object : objects) {
+            ++object->ticks;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(InlinedIncrements);
 
 void FrameWithBehaviourUpdates(benchmark::State& state) {
     Player player;

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/ObjectArena.h"
+
 namespace orv::engine {
 
 class Object;
@@ -53,7 +55,7 @@ namespace detail {
 template <class T>
 std::shared_ptr<Object> CreateOf() {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        return std::make_shared<T>();
+        return MakeObject<T>();
     } else {
         return nullptr;
     }
@@ -62,7 +64,7 @@ std::shared_ptr<Object> CreateOf() {
 template <class T>
 std::shared_ptr<Object> CopyOf(const T& original) {
     if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>) {
-        return std::make_shared<T>(original);
+        return MakeObject<T>(original);
     } else {
         (void)original;
         return nullptr;

@@ -66,7 +66,7 @@ void PoseMixer::Add(const AnimationClip& clip, Transform& root, float time, floa
 void PoseMixer::Apply() const {
     for (const auto& [key, mix] : _mixes) {
         auto [target, channel] = key;
-        float value[4];
+        float value[4] = {};  // Read fills what the channel has; GCC cannot see that at -O3
         Read(*target, channel, value);
         for (int c = 0; c < 4; ++c) {
             const float w = mix.weight[c];

@@ -78,7 +78,7 @@ public:
     }
     template <class T>
     T* AddComponent() {
-        return static_cast<T*>(AddComponent(std::make_shared<T>()));
+        return static_cast<T*>(AddComponent(MakeObject<T>()));
     }
     template <class T>
     T* GetOrAddComponent() {
