@@ -41,6 +41,26 @@ HttpRequest::HttpRequest(const std::string& url, const std::string& method)
         [this](engine::WebRequest&, const std::shared_ptr<const engine::WebResponse>& response) {
             OnFinished(response);
         });
+    _live.insert(this);
+}
+
+HttpRequest::~HttpRequest() {
+    _live.erase(this);
+}
+
+void HttpRequest::AbortAll() {
+    // A callback may hold the last reference to its request, so dropping
+    // the callbacks may free it: walk a copy, look each one up again, and
+    // drop them last.
+    const std::vector<HttpRequest*> live(_live.begin(), _live.end());
+    for (HttpRequest* request : live) {
+        if (!_live.count(request) || request->_delivered) {
+            continue;
+        }
+        auto callbacks = std::move(request->_finishCallbacks);
+        request->_finishCallbacks.clear();
+        request->_request->Abort();
+    }
 }
 
 void HttpRequest::SetConnectTimeout(int sec) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/http/WebRequest.h"
@@ -29,6 +30,7 @@ public:
     // std::invalid_argument naming the method.
     static std::unique_ptr<HttpRequest> Request(const std::string& url, const std::string& method);
     HttpRequest(const std::string& url, const std::string& method);
+    ~HttpRequest();
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 
@@ -51,6 +53,10 @@ public:
     void Send();
     engine::WebRequestState State() const { return _request->State(); }
 
+    // Stops every request in flight without calling its callbacks: a
+    // restart ends the requests of the scripts it tears down. Main thread.
+    static void AbortAll();
+
 private:
     static engine::HttpMethod MethodByName(const std::string& method);
     void OnFinished(const std::shared_ptr<const engine::WebResponse>& response);
@@ -58,6 +64,7 @@ private:
     std::unique_ptr<engine::WebRequest> _request;
     std::vector<FinishDelegate> _finishCallbacks;
     bool _delivered = false;
+    static inline std::unordered_set<HttpRequest*> _live;
 };
 
 }  // namespace orv

@@ -138,6 +138,14 @@ void SocketConnection::Disconnect(bool force) {
     _state->Disconnect(force);
 }
 
+void SocketConnection::DisposeAll() {
+    // Dispose leaves the set: walk a copy.
+    const std::vector<SocketConnection*> live(_live.begin(), _live.end());
+    for (SocketConnection* connection : live) {
+        connection->Dispose();
+    }
+}
+
 void SocketConnection::Dispose() {
     if (_state->isDisposed.exchange(true)) {
         return;

@@ -128,7 +128,11 @@ public:
     float LastReceiveTime() const;
 
     // Every connection made and not yet disposed (leak report). Main thread.
-    static const std::unordered_set<const SocketConnection*>& Live() { return _live; }
+    static const std::unordered_set<SocketConnection*>& Live() { return _live; }
+    // Disposes every live connection: a restart ends the connections of the
+    // scripts it tears down, whose handlers could never run again. Main
+    // thread.
+    static void DisposeAll();
 
     SocketConnected OnSocketConnected;
     SendTimedout OnSendTimedout;
@@ -157,7 +161,7 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::vector<ConnectWorker> _connectThreads;
-    static inline std::unordered_set<const SocketConnection*> _live;
+    static inline std::unordered_set<SocketConnection*> _live;
     SequenceCounter _sendSequencef;
     bool _isInitialize = false;
     std::string _host;

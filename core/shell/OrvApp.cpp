@@ -15,6 +15,8 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/scene/SceneObject.h"
+#include "net/HttpRequest.h"
+#include "net/SocketConnection.h"
 #include "platform/OrvUtils.h"
 #include "res/ResModule.h"
 #include "res/cache/ResCache.h"
@@ -110,6 +112,11 @@ void OrvApp::RestartApp() {
     LeakReport::Report("restart");  // what the game left before it is torn down
     ClickParticle = nullptr;
     Reset();
+    // Connections and requests serve only the scripts, and the old state's
+    // handlers can never run again: they end with it, rather than holding
+    // their threads and sockets for the rest of the process.
+    SocketConnection::DisposeAll();
+    HttpRequest::AbortAll();
     Run();
     UIManager::CloseAll();
     ShowLoadingAndStartLua();

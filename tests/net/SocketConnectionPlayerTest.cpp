@@ -10,7 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "net/SocketConnection.h"
 #include "tests/net/NetTestSupport.h"
-#include "tests/net/ProcessCounts.h"
+#include "tests/support/ProcessCounts.h"
 #include "tests/support/GameServer.h"
 
 namespace orv::test {

@@ -8,8 +8,8 @@
 
 #include "net/SocketConnection.h"
 #include "tests/net/NetTestSupport.h"
-#include "tests/net/ProcessCounts.h"
 #include "tests/support/GameServer.h"
+#include "tests/support/ProcessCounts.h"
 
 namespace orv::test {
 namespace {
