@@ -38,6 +38,9 @@ public:
     void SetConnectTimeout(int sec);
     void SetTimeout(int sec);
     void SetDisableCache(bool val);
+    // Network faults for this request (development builds; see
+    // engine::WebRequest::SetFaults); NetFaults::Default otherwise.
+    void SetFaults(const engine::NetFaults& faults) { _request->SetFaults(faults); }
 
     void AddField(const std::string& fieldName, const std::string& value);
     // A request with binary parts is sent as multipart form data.

@@ -70,8 +70,9 @@ void SocketConnection::Connect(const std::string& host, std::uint16_t port) {
     const std::uint64_t generation = ++_state->connectGeneration;
     auto done = std::make_shared<std::atomic<bool>>(false);
     _connectThreads.push_back(
-        {std::thread([state = _state, host, port, timeout = _connectionTimeout, generation, done] {
-             state->RunConnect(host, port, timeout, generation);
+        {std::thread([state = _state, host, port, timeout = _connectionTimeout, generation, done,
+                      faults = Faults()] {
+             state->RunConnect(host, port, timeout, generation, faults);
              *done = true;
          }),
          done});
@@ -264,6 +265,13 @@ std::uint32_t SocketConnection::MaxMessageSize() const {
 }
 void SocketConnection::SetMaxMessageSize(std::uint32_t bytes) {
     _state->maxMessageSize = bytes;
+}
+
+const engine::NetFaults& SocketConnection::Faults() const {
+    return _faults ? *_faults : engine::NetFaults::Default();
+}
+void SocketConnection::SetFaults(const engine::NetFaults& faults) {
+    _faults = faults;
 }
 
 bool SocketConnection::IsSocketConnected() const {

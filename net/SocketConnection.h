@@ -22,12 +22,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/net/NetFaults.h"
 #include "engine/scene/Behaviour.h"
 #include "net/NSEvent.h"
 #include "net/NSSendData.h"
@@ -119,6 +121,11 @@ public:
     // closes the connection before anything is allocated.
     std::uint32_t MaxMessageSize() const;
     void SetMaxMessageSize(std::uint32_t bytes);
+    // The network faults this connection runs through from its next
+    // Connect on (development builds): its own once set, the class-wide
+    // default (NetFaults::Default) until then.
+    const engine::NetFaults& Faults() const;
+    void SetFaults(const engine::NetFaults& faults);
     bool IsSocketConnected() const;
     // Connected, and not readable-with-nothing-to-read (a closed peer).
     bool IsSocketAlive() const;
@@ -167,6 +174,7 @@ private:
     std::string _host;
     std::uint16_t _port = 0;
     int _connectionTimeout = 0;
+    std::optional<engine::NetFaults> _faults;
 };
 
 }  // namespace orv

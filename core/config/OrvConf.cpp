@@ -3,6 +3,7 @@
 #include "engine/json/JsonParse.h"
 
 #include "core/log/OrvLog.h"
+#include "engine/net/NetFaults.h"
 
 #ifndef ORV_DEFAULT_VC_URL
 #error "ORV_DEFAULT_VC_URL and the other default URLs come from core/CMakeLists.txt"
@@ -129,6 +130,30 @@ std::string OrvConf::DefaultUploadUrl() {
     return ORV_DEFAULT_UPLOAD_URL;
 }
 
+namespace {
+
+// "net_faults": the network faults of development builds (NetFaults).
+void ApplyNetFaults(const json& root, const std::string& sourceName) {
+    // Every start reads them again: without the key the network is left
+    // alone.
+    engine::NetFaults faults;
+    auto it = root.find("net_faults");
+    if (it != root.end()) {
+        std::string error;
+        if (!engine::NetFaults::Parse(it->dump(), faults, error)) {
+            OrvLog::Error(kTag, "{0}: \"net_faults\": {1}; no faults are applied", sourceName,
+                          error);
+            faults = {};
+        } else if (!engine::NetFaults::BuiltIn()) {
+            OrvLog::Warning(kTag, "{0}: \"net_faults\" is ignored: this build has no fault layer",
+                            sourceName);
+        }
+    }
+    engine::NetFaults::SetDefault(faults);
+}
+
+}  // namespace
+
 const json& OrvConf::Data() {
     return TheData();
 }
@@ -182,6 +207,7 @@ void OrvConf::InitConfig(const std::string& text, const std::string& sourceName)
         _specialLangs = std::move(v);
     if (auto v = read.Text("version"))
         _version = std::move(*v);
+    ApplyNetFaults(TheData(), sourceName);
 }
 
 void OrvConf::SetCdnUrl(const std::string& url) {

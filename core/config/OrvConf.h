@@ -13,6 +13,10 @@
 // error naming the file and changes nothing: every earlier value, the URLs
 // and Data too, stays. A key of the wrong JSON type, or an array element that
 // is not a string, logs a warning and counts as absent.
+//
+// "net_faults" (an object, NetFaults' keys) sets the network faults of
+// development builds at every read; without it no faults are applied, and a
+// bad one logs an error and applies none.
 
 #include <map>
 #include <nlohmann/json_fwd.hpp>

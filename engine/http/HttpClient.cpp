@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,13 @@ struct Active {
     // Without a file, the worker digests; with one, the file's sink does.
     std::unique_ptr<Md5Digest> digest;
     std::shared_ptr<BodyFileSink> sink;
+    // Fault layer: body bytes taken so far, and the end of a stall (the
+    // transfer is paused until then).
+    std::int64_t faultBytes = 0;
+    std::chrono::steady_clock::time_point faultStart = std::chrono::steady_clock::now();
+    bool stalled = false;
+    std::chrono::steady_clock::time_point stallUntil{};
+    bool paused = false;
 
     ~Active() {
         if (easy) {
@@ -121,9 +130,49 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return total;
 }
 
+// The stall, the drop and the bandwidth cap of the fault layer, on each
+// piece of the body.
+// Returns the bytes to take (fewer than total ends the transfer) or
+// CURL_WRITEFUNC_PAUSE.
+size_t FaultsOnWrite(Active& active, size_t total) {
+    const NetFaults& faults = active.transfer->faults;
+    if (faults.StallAfterBytes > 0 && faults.StallMs > 0 && !active.stalled &&
+        active.faultBytes + static_cast<std::int64_t>(total) > faults.StallAfterBytes) {
+        active.stalled = true;
+        active.paused = true;
+        active.stallUntil =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(faults.StallMs);
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (faults.DropAfterBytes > 0 &&
+        active.faultBytes + static_cast<std::int64_t>(total) > faults.DropAfterBytes) {
+        return 0;
+    }
+    if (faults.BandwidthBytesPerSecond > 0) {
+        // A piece is taken once the cap would have let it through.
+        const double seconds = static_cast<double>(active.faultBytes + total) /
+                               static_cast<double>(faults.BandwidthBytesPerSecond);
+        const auto allowed =
+            active.faultStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(seconds));
+        if (std::chrono::steady_clock::now() < allowed) {
+            active.paused = true;
+            active.stallUntil = allowed;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+    }
+    active.faultBytes += static_cast<std::int64_t>(total);
+    return total;
+}
+
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto* active = static_cast<Active*>(user);
     size_t total = size * count;
+    if (active->transfer->faults.Active()) {
+        if (size_t taken = FaultsOnWrite(*active, total); taken != total) {
+            return taken;
+        }
+    }
     try {
         active->body->insert(active->body->end(), data, data + total);
     } catch (const std::bad_alloc&) {
@@ -244,6 +293,11 @@ std::unique_ptr<Active> Prepare(std::shared_ptr<HttpTransfer> transfer) {
     } else if (t.computeMd5) {
         active->digest = std::make_unique<Md5Digest>();
     }
+    // Incoming bytes are paced by the write callback.
+    if (t.faults.Active() && t.faults.BandwidthBytesPerSecond > 0) {
+        curl_easy_setopt(easy, CURLOPT_MAX_SEND_SPEED_LARGE,
+                         static_cast<curl_off_t>(t.faults.BandwidthBytesPerSecond));
+    }
     SetUpForm(*active);
     return active;
 }
@@ -311,6 +365,10 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::mutex mutex;
     std::vector<std::shared_ptr<HttpTransfer>> pending;
+    // Transfers whose start the fault layer's latency holds back.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::shared_ptr<HttpTransfer>>>
+        delayed;
+    std::mt19937 faultRandom{1};
     bool stopping = false;
     std::map<CURL*, std::unique_ptr<Active>> active;
     // Sinks still finishing their files; joined once done.
@@ -340,19 +398,74 @@ struct HttpClient::Impl {
             std::lock_guard lock(mutex);
             taken.swap(pending);
         }
+        const auto now = std::chrono::steady_clock::now();
         for (auto& transfer : taken) {
-            auto prepared = Prepare(transfer);
-            if (!prepared) {
-                Console::LogError("HttpClient: cannot create a transfer");
-                transfer->finalState = WebRequestState::Error;
-                transfer->error = "cannot create a transfer";
-                Publish(transfer, WebRequestState::Error);
+            const NetFaults& faults = transfer->faults;
+            if (faults.Active() && (faults.LatencyMs > 0 || faults.JitterMs > 0)) {
+                int ms = faults.LatencyMs;
+                if (faults.JitterMs > 0) {
+                    ms += static_cast<int>(faultRandom() %
+                                           (static_cast<unsigned>(faults.JitterMs) + 1));
+                }
+                delayed.emplace_back(now + std::chrono::milliseconds(ms), std::move(transfer));
                 continue;
             }
-            transfer->state = WebRequestState::Processing;
-            curl_multi_add_handle(multi, prepared->easy);
-            active.emplace(prepared->easy, std::move(prepared));
+            Start(std::move(transfer));
         }
+        // Those due now, and those aborted while they waited.
+        std::vector<std::shared_ptr<HttpTransfer>> due;
+        std::erase_if(delayed, [&](auto& entry) {
+            if (entry.first <= now || entry.second->abortRequested) {
+                due.push_back(std::move(entry.second));
+                return true;
+            }
+            return false;
+        });
+        for (auto& transfer : due) {
+            if (transfer->abortRequested) {
+                transfer->finalState = WebRequestState::Aborted;
+                Publish(transfer, WebRequestState::Aborted);
+            } else {
+                Start(std::move(transfer));
+            }
+        }
+    }
+
+    void Start(std::shared_ptr<HttpTransfer> transfer) {
+        auto prepared = Prepare(transfer);
+        if (!prepared) {
+            Console::LogError("HttpClient: cannot create a transfer");
+            transfer->finalState = WebRequestState::Error;
+            transfer->error = "cannot create a transfer";
+            Publish(transfer, WebRequestState::Error);
+            return;
+        }
+        transfer->state = WebRequestState::Processing;
+        curl_multi_add_handle(multi, prepared->easy);
+        active.emplace(prepared->easy, std::move(prepared));
+    }
+
+    // Resumes the transfers whose stall is over; the wait until the next
+    // event of the fault layer, at most `limit` milliseconds.
+    int ResumeStalls(int limit) {
+        const auto now = std::chrono::steady_clock::now();
+        auto next = now + std::chrono::milliseconds(limit);
+        for (auto& [easy, entry] : active) {
+            if (!entry->paused) {
+                continue;
+            }
+            if (entry->stallUntil <= now) {
+                entry->paused = false;
+                curl_easy_pause(easy, CURLPAUSE_CONT);
+            } else {
+                next = std::min(next, entry->stallUntil);
+            }
+        }
+        for (auto& entry : delayed) {
+            next = std::min(next, entry.first);
+        }
+        return static_cast<int>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
     }
 
     void Finish(CURL* easy, WebRequestState state, CURLcode code) {
@@ -365,6 +478,11 @@ struct HttpClient::Impl {
             draining.push_back(std::move(sink));
         }
         active.erase(it);
+    }
+
+    bool AnyPaused() const {
+        return std::any_of(active.begin(), active.end(),
+                           [](const auto& entry) { return entry.second->paused; });
     }
 
     void TakeAborts() {
@@ -403,12 +521,14 @@ struct HttpClient::Impl {
                            msg->data.result);
                 }
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            const int wait = delayed.empty() && !AnyPaused() ? 1000 : ResumeStalls(1000);
+            curl_multi_poll(multi, nullptr, 0, wait, nullptr);
         }
         for (auto& [easy, entry] : active) {
             curl_multi_remove_handle(multi, easy);
         }
         active.clear();
+        delayed.clear();
         draining.clear();
     }
 };

@@ -14,6 +14,7 @@
 
 #include "engine/http/WebRequestState.h"
 #include "engine/http/WebResponse.h"
+#include "engine/net/NetFaults.h"
 
 namespace orv::engine {
 
@@ -37,6 +38,7 @@ struct HttpTransfer {
     bool disableCache = false;
     bool computeMd5 = false;
     std::string downloadFile;  // empty: the body stays in memory only
+    NetFaults faults;          // applied only when Active()
 
     // Main-thread hooks, called only from tasks the worker posts.
     std::function<void()> onFinished;

@@ -56,6 +56,7 @@ void WebRequest::Send() {
     transfer->disableCache = _disableCache;
     transfer->computeMd5 = _computeMd5;
     transfer->downloadFile = _downloadFile;
+    transfer->faults = _faults.value_or(NetFaults::Default());
     std::weak_ptr<Link> link = _link;
     transfer->onFinished = [link] {
         if (auto l = link.lock(); l && l->owner) {

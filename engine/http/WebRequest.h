@@ -16,12 +16,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/http/WebRequestState.h"
 #include "engine/http/WebResponse.h"
+#include "engine/net/NetFaults.h"
 
 namespace orv::engine {
 
@@ -70,6 +72,14 @@ public:
     void AddBinaryData(std::string name, std::vector<std::uint8_t> content,
                        std::string fileName = {}, std::string mimeType = {});
 
+    // The network faults the request runs through (development builds):
+    // its own once set, the class-wide default when it is sent otherwise.
+    // Of the faults, latency and jitter delay the start, the bandwidth cap
+    // paces both directions, a drop ends the transfer after that many body
+    // bytes (an Error without a response) and a stall pauses the body once;
+    // split pieces do not apply to HTTP.
+    void SetFaults(const NetFaults& faults) { _faults = faults; }
+
     void SetOnFinished(FinishedHandler handler) { _onFinished = std::move(handler); }
     void SetOnProgress(ProgressHandler handler) { _onProgress = std::move(handler); }
 
@@ -110,6 +120,7 @@ private:
     bool _disableCache = false;
     bool _computeMd5 = false;
     std::string _downloadFile;
+    std::optional<NetFaults> _faults;
     std::vector<std::pair<std::string, std::string>> _headers;
     std::vector<struct HttpFormPart> _form;
     FinishedHandler _onFinished;

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "engine/net/detail/SocketCore.h"
+#include "engine/net/detail/SocketFaults.h"
 
 namespace orv::engine {
 
@@ -23,6 +24,50 @@ NetError WriteError(int code) {
 }
 
 }  // namespace
+
+namespace detail {
+
+NetError PlainWrite(SocketCore& core, int fd, const std::uint8_t* data, std::size_t size,
+                    std::size_t& written, int timeoutMs,
+                    std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
+    written = 0;
+    NetError error;
+    while (written < size) {
+        ssize_t n = ::send(fd, data + written, size - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            error = WriteError(errno);
+            core.connected = false;
+            break;
+        }
+        int waitMs = -1;
+        if (timeoutMs > 0) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                error = WriteError(ETIMEDOUT);
+                break;
+            }
+            waitMs = static_cast<int>(left.count());
+        }
+        pollfd entry{fd, POLLOUT, 0};
+        int rc = ::poll(&entry, 1, waitMs);
+        if (rc < 0 && errno != EINTR) {
+            error = WriteError(errno);
+            break;
+        }
+    }
+    return error;
+}
+
+}  // namespace detail
 
 NetworkStream::NetworkStream(std::shared_ptr<detail::SocketCore> core) : _core(std::move(core)) {}
 
@@ -55,41 +100,11 @@ NetError NetworkStream::Write(const std::uint8_t* data, std::size_t size, std::s
         fd = _core->socket.native_handle();
         ++_core->users;
     }
-    using Clock = std::chrono::steady_clock;
     const int timeoutMs = _core->sendTimeoutMs;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    NetError error;
-    while (written < size) {
-        ssize_t n = ::send(fd, data + written, size - written, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            written += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            error = WriteError(errno);
-            _core->connected = false;
-            break;
-        }
-        int waitMs = -1;
-        if (timeoutMs > 0) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) {
-                error = WriteError(ETIMEDOUT);
-                break;
-            }
-            waitMs = static_cast<int>(left.count());
-        }
-        pollfd entry{fd, POLLOUT, 0};
-        int rc = ::poll(&entry, 1, waitMs);
-        if (rc < 0 && errno != EINTR) {
-            error = WriteError(errno);
-            break;
-        }
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    NetError error = _core->faults
+                         ? detail::FaultyWrite(*_core, fd, data, size, written, timeoutMs, deadline)
+                         : detail::PlainWrite(*_core, fd, data, size, written, timeoutMs, deadline);
     bool closed;
     {
         std::lock_guard lock(_core->mutex);
@@ -107,6 +122,9 @@ NetError NetworkStream::BeginRead(std::uint8_t* buffer, std::size_t size, ReadCa
     std::lock_guard lock(_core->mutex);
     if (_core->closed) {
         return ClosedError();
+    }
+    if (_core->faults) {
+        return detail::FaultyBeginRead(_core, buffer, size, std::move(callback));
     }
     _core->socket.async_read_some(asio::buffer(buffer, size),
                                   [core = _core, callback = std::move(callback)](

@@ -7,6 +7,7 @@
 
 #include "engine/net/NetworkStream.h"
 #include "engine/net/detail/SocketCore.h"
+#include "engine/net/detail/SocketFaults.h"
 
 namespace orv::engine {
 
@@ -59,6 +60,11 @@ void TcpClient::SetSendTimeout(int milliseconds) {
 }
 int TcpClient::SendTimeout() const {
     return _core->sendTimeoutMs;
+}
+
+void TcpClient::SetFaults(const NetFaults& faults) {
+    std::lock_guard lock(_core->mutex);
+    _core->faults = faults.Active() ? std::make_unique<detail::SocketFaults>(faults) : nullptr;
 }
 
 std::shared_ptr<AsyncResult> TcpClient::BeginConnect(const IPAddress& address, std::uint16_t port,

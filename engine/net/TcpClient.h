@@ -10,6 +10,7 @@
 
 #include "engine/net/AsyncResult.h"
 #include "engine/net/Dns.h"
+#include "engine/net/NetFaults.h"
 #include "engine/net/SocketError.h"
 
 namespace orv::engine {
@@ -41,6 +42,10 @@ public:
     // Milliseconds; 0 or less waits for ever. Applies to the stream's writes.
     void SetSendTimeout(int milliseconds);
     int SendTimeout() const;
+
+    // Runs the connection through the fault layer; before BeginConnect.
+    // Settings without a fault leave it off.
+    void SetFaults(const NetFaults& faults);
 
     // Starts connecting; the result is the wait handle. Returns null (with
     // error set) when the connect could not start.

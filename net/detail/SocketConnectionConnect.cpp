@@ -21,7 +21,7 @@ void SocketConnection::State::ReportFailure(const engine::NetError& error) {
 }
 
 void SocketConnection::State::RunConnect(std::string host, std::uint16_t port, int timeoutSeconds,
-                                         std::uint64_t generation) {
+                                         std::uint64_t generation, engine::NetFaults faults) {
     Disconnect(false);
     pauseSending = false;
 
@@ -47,6 +47,7 @@ void SocketConnection::State::RunConnect(std::string host, std::uint16_t port, i
         return;
     }
     newClient->SetReceiveBufferSize(ReceiveBufferSize);
+    newClient->SetFaults(faults);
     {
         std::lock_guard lock(sendMutex);
         sendQueue.clear();

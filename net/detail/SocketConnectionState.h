@@ -91,7 +91,7 @@ struct SocketConnection::State : std::enable_shared_from_this<SocketConnection::
 
     // Connect thread and connect completion.
     void RunConnect(std::string host, std::uint16_t port, int timeoutSeconds,
-                    std::uint64_t generation);
+                    std::uint64_t generation, engine::NetFaults faults);
     void ConnectCallback(const std::shared_ptr<engine::TcpClient>& client,
                          const std::shared_ptr<engine::AsyncResult>& result);
     void ReportFailure(const engine::NetError& error);

@@ -76,6 +76,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindAbstractLoader(registry);
     BindResManager(registry);
     BindHttpRequest(registry);
+    BindNetFaults(registry);
     BindHttpResponse(registry);
     BindApplication(registry);
     BindResManagerDownloads(registry);

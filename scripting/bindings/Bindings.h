@@ -49,6 +49,7 @@ void BindSocketConnection(bind::Registry& registry);
 void BindAbstractLoader(bind::Registry& registry);
 void BindResManager(bind::Registry& registry);
 void BindHttpRequest(bind::Registry& registry);
+void BindNetFaults(bind::Registry& registry);
 void BindHttpResponse(bind::Registry& registry);
 void BindApplication(bind::Registry& registry);
 void BindResManagerDownloads(bind::Registry& registry);

@@ -10,6 +10,7 @@
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bindings/Bindings.h"
 #include "scripting/bindings/HttpShared.h"
+#include "scripting/bindings/NetFaultsShared.h"
 
 namespace orv {
 
@@ -43,6 +44,8 @@ void BindHttpRequest(bind::Registry& registry) {
                 "Seconds allowed for the whole request (60 by default).")
         .Method("SetDisableCache", &HttpRequest::SetDisableCache,
                 "Asks the caches on the way to go to the origin server.")
+        .Method("SetFaults", &HttpRequest::SetFaults,
+                "Network faults for this request (a table, as NetFaults.SetDefault).")
         .Method("AddField", &HttpRequest::AddField, "Adds a text form field.")
         .Method(
             "AddBinaryData",

@@ -4,6 +4,7 @@
 #include "net/SocketConnection.h"
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/NetFaultsShared.h"
 
 namespace orv {
 
@@ -35,6 +36,10 @@ void BindSocketConnection(bind::Registry& registry) {
         .Method("ResumeSend", &SC::ResumeSend, "Resumes sending after a time-out.")
         .Method("Disconnect", &SC::Disconnect, "Closes; with true also reports Disconnected.")
         .Method("Dispose", &SC::Dispose, "Ends the connection for good.")
+        .Property(
+            "Faults", [](const SC& sc) { return sc.Faults(); },
+            [](SC& sc, const engine::NetFaults& faults) { sc.SetFaults(faults); },
+            "Network faults from the next Connect on (a table, as NetFaults.SetDefault).")
         .Property(
             "Host", &SC::Host, [](SC& sc, const std::string& h) { sc.SetHost(h); },
             "The server's host.")

@@ -5,6 +5,7 @@
 
 #include "core/config/OrvConf.h"
 #include "engine/Console.h"
+#include "engine/net/NetFaults.h"
 
 namespace orv {
 
@@ -197,4 +198,26 @@ TEST_F(ConfTest, MalformedOrMissingFileLogsOneErrorAndKeepsEarlierValues) {
     }
 }
 
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// "net_faults" sets the default of every connection and request; each read
+// sets it again, and a bad one applies none with one error.
+TEST_F(ConfTest, NetFaultsAreSetAtEveryRead) {
+    OrvConf::InitConfig(R"({"net_faults": {"latency_ms": 250, "split_max_bytes": 3}})");
+    EXPECT_EQ(engine::NetFaults::Default(),
+              (engine::NetFaults{.LatencyMs = 250, .SplitMaxBytes = 3}));
+    OrvConf::InitConfig(R"({"name": "x"})");
+    EXPECT_FALSE(engine::NetFaults::Default().Active());
+    OrvConf::InitConfig(R"({"net_faults": {"latency_ms": 250, "drop": 1}})");
+    EXPECT_FALSE(engine::NetFaults::Default().Active());
+    const auto errors = _lines.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"net_faults\": unknown network fault \"drop\""), std::string::npos)
+        << errors[0];
+}
+
+}  // namespace
 }  // namespace orv

@@ -15,6 +15,7 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/net/NetFaults.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/window/OnScreenKeyboard.h"
@@ -260,6 +261,31 @@ TEST_F(ScriptApiTest, SocketConnectionDrivenFromAScript) {
     player.Frame(1.0f / 60.0f);
     EXPECT_EQ(lua->Eval("Object.IsNull(sc)"), "true");
     EXPECT_TRUE(lua->errors.empty());
+}
+
+// Faults set from a script reach the connections that connect next; a bad
+// table is a Lua error naming the key.
+TEST_F(ScriptApiTest, ScriptsSetNetworkFaultsForNewConnections) {
+    lua->Run(R"(
+        NetFaults.SetDefault({latency_ms = 30, split_max_bytes = 3})
+        sc = SocketConnection.Create()
+        before = sc.Faults.latency_ms .. " " .. sc.Faults.split_max_bytes
+        sc.Faults = {drop_after_bytes = 100}
+        after = sc.Faults.latency_ms .. " " .. sc.Faults.drop_after_bytes
+        ok, why = pcall(NetFaults.SetDefault, {latency = 5})
+        ok2, why2 = pcall(NetFaults.SetDefault, {stall_ms = -1})
+    )");
+    EXPECT_EQ(lua->Eval("before"), "30 3");
+    EXPECT_EQ(lua->Eval("after"), "0 100") << "its own settings replace the default";
+    EXPECT_EQ(engine::NetFaults::Default().LatencyMs, 30);
+    EXPECT_EQ(lua->Eval("ok or ok2"), "false");
+    EXPECT_EQ(lua->Eval("why:find('unknown network fault \"latency\"', 1, true) ~= nil"), "true")
+        << lua->Eval("why");
+    EXPECT_EQ(lua->Eval("why2:find('\"stall_ms\" must be an integer', 1, true) ~= nil"), "true")
+        << lua->Eval("why2");
+    lua->Run("NetFaults.Clear()");
+    EXPECT_FALSE(engine::NetFaults::Default().Active());
+    EXPECT_EQ(lua->Eval("NetFaults.BuiltIn()"), "true");
 }
 
 TEST_F(ScriptApiTest, ScriptsReadTheScreenTouchesKeysAndKeyboard) {

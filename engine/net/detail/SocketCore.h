@@ -9,11 +9,16 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "engine/net/detail/IoThreads.h"
 
 namespace orv::engine::detail {
+
+struct SocketFaults;
+// Ends the fault layer's pending hand-on (its read completes as closed).
+void CancelFaultTimer(SocketFaults& faults);
 
 struct SocketCore {
     asio::ip::tcp::socket socket{IoContext()};
@@ -23,6 +28,10 @@ struct SocketCore {
     bool closed = false;
     std::atomic<bool> connected{false};
     std::atomic<int> sendTimeoutMs{0};
+    // Set before the connect when faults are asked for; null otherwise.
+    std::unique_ptr<SocketFaults> faults;
+    // Wakes a fault layer's wait in a write when the socket closes.
+    std::condition_variable closing;
 
     void Close() {
         std::unique_lock lock(mutex);
@@ -31,6 +40,10 @@ struct SocketCore {
         }
         closed = true;
         connected = false;
+        closing.notify_all();
+        if (faults) {
+            CancelFaultTimer(*faults);
+        }
         if (socket.is_open()) {
             asio::error_code ignored;
             socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -39,7 +52,8 @@ struct SocketCore {
         }
     }
 
-    ~SocketCore() { Close(); }
+    SocketCore();
+    ~SocketCore();
 };
 
 }  // namespace orv::engine::detail
