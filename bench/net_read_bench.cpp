@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <semaphore>
 #include <thread>
 
@@ -127,7 +128,9 @@ struct PlayerConnection {
     Ref<SocketConnection> sc = SocketConnection::Create();
     bool connected = false;
 
-    explicit PlayerConnection(GameServer& server) {
+    explicit PlayerConnection(GameServer& server,
+                              const orv::engine::NetFaults& faults = orv::engine::NetFaults{}) {
+        sc->SetFaults(faults);
         sc->OnSocketConnected = [this](SocketConnection*) { connected = true; };
         sc->Connect(server.Host(), server.Port());
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -138,11 +141,11 @@ struct PlayerConnection {
     }
 };
 
-void ConnectionRead(benchmark::State& state) {
+void ReadThrough(benchmark::State& state, const orv::engine::NetFaults& faults) {
     std::size_t frames = 0;
     GameServer server;
     Blaster blaster(server, Batch(static_cast<std::size_t>(state.range(0)), kBatchBytes, frames));
-    PlayerConnection c(server);
+    PlayerConnection c(server, faults);
     std::size_t received = 0;
     c.sc->OnSocketMessage = [&](SocketConnection*, std::uint16_t, std::uint32_t, std::uint32_t,
                                 const ByteArray&) { ++received; };
@@ -196,9 +199,21 @@ void SocketLayerRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * blaster.BatchSize()));
 }
 
+void ConnectionRead(benchmark::State& state) {
+    ReadThrough(state, {});
+}
+
+// The fault layer switched on with a fault that never happens: the cost of
+// the layer itself (its copy and timer per read). Off, as by default, it is
+// one test of a null pointer per read.
+void ConnectionReadThroughTheFaultLayer(benchmark::State& state) {
+    ReadThrough(state, {.DropAfterBytes = std::numeric_limits<std::int64_t>::max()});
+}
+
 BENCHMARK(RawRead)->Arg(64)->Arg(4096)->UseRealTime();
 BENCHMARK(SocketLayerRead)->Arg(4096)->UseRealTime();
 BENCHMARK(ConnectionRead)->Arg(64)->Arg(4096)->UseRealTime();
+BENCHMARK(ConnectionReadThroughTheFaultLayer)->Arg(4096)->UseRealTime();
 
 // A server that only reads and counts.
 class Sink {
