@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/anim/ClipDocument.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/BundleFormat.h"
@@ -11,6 +12,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/render/MeshDocument.h"
 #include "engine/text/Font.h"
 
 namespace orv::engine {
@@ -66,6 +68,19 @@ struct Registry {
              },
              true,
              {".sprite"}});
+        Add({&Mesh::StaticType(),
+             [](std::string_view, const Blob& blob, std::string& error) {
+                 return std::static_pointer_cast<Object>(MeshDocument::Decode(blob.Text(), error));
+             },
+             true,
+             {".mesh"}});
+        Add({&AnimationClip::StaticType(),
+             [](std::string_view name, const Blob& blob, std::string& error) {
+                 return std::static_pointer_cast<Object>(
+                     ClipDocument::Decode(blob.Text(), name, error));
+             },
+             true,
+             {".anim"}});
         Add({&AssetBundleManifest::StaticType(),
              [](std::string_view, const Blob& blob, std::string& error) {
                  return std::static_pointer_cast<Object>(

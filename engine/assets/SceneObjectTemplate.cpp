@@ -6,6 +6,7 @@
 #include "engine/Console.h"
 #include "engine/Format.h"
 #include "engine/assets/ComponentFields.h"
+#include "engine/assets/EngineFields.h"
 #include "engine/assets/JsonValues.h"
 #include "engine/assets/TemplateBuild.h"
 #include "engine/scene/Behaviour.h"
@@ -228,6 +229,7 @@ private:
 }  // namespace
 
 std::shared_ptr<SceneObject> SceneObjectTemplate::Build(std::string_view text, std::string& error) {
+    DeclareEngineFields();
     auto doc = json::Parse(text, error);
     if (!doc) {
         return nullptr;

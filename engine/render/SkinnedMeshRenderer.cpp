@@ -29,6 +29,14 @@ void SkinnedMeshRenderer::Pose(Mesh& pose) const {
     SkinVertices(mesh, palette, pose.vertices, pose.normals);
 }
 
+void SkinnedMeshRenderer::RemapReferences(const CloneMap& map) {
+    Renderer::RemapReferences(map);
+    for (Ref<Transform>& bone : bones) {
+        bone = map.Remap(bone);
+    }
+    rootBone = map.Remap(rootBone);
+}
+
 void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
     mesh.Clear();
     if (const Mesh* source = _mesh.Get()) {

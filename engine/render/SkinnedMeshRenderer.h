@@ -31,6 +31,8 @@ public:
                   DrawList& list) override;
 
 protected:
+    // A copied model moves with its own bones, not the original's.
+    void RemapReferences(const CloneMap& map) override;
     std::optional<Bounds> LocalBounds() const override;
     const Material* DefaultDrawMaterial() const override;
 

@@ -9,16 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/orv/pack/GltfModel.h"
 #include "apps/orv/pack/PackageSink.h"
 #include "core/config/OrvConf.h"
 #include "download/Md5.h"
 #include "engine/Format.h"
+#include "engine/anim/ClipDocument.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetDecoders.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/json/JsonParse.h"
 #include "engine/package/FileRead.h"
+#include "engine/render/MeshDocument.h"
 #include "engine/text/Font.h"
 #include "res/ResModule.h"
 #include "scripting/runtime/FrameworkScripts.h"
@@ -249,6 +252,12 @@ private:
     bool CollectAssets() {
         const auto files = FilesBelow(_source / "HotRes");
         for (const SourceFile& file : files) {
+            if (IsGltfFile(file.relative)) {
+                if (!CollectModel(file)) {
+                    return false;
+                }
+                continue;
+            }
             auto bytes = engine::ReadWholeFile(file.path.string());
             if (!bytes) {
                 return Fail("cannot read " + file.path.string());
@@ -262,24 +271,53 @@ private:
             ShipSkeletonMaterialWithoutExtension(asset);
             asset.name = ResModule::GetResName(asset.assetPath);
             asset.bytes = std::move(*bytes);
-            if (asset.name.empty()) {
-                return Fail(file.relative + " has no file name to become its asset name");
-            }
-            if (!CheckAsset(asset)) {
+            if (!AddAsset(std::move(asset))) {
                 return false;
             }
-            const std::string bundlePath = ResModule::GetABUrl(asset.assetPath, false);
-            Bundle& bundle = _bundles[bundlePath];
-            for (const Asset& other : bundle.assets) {
-                if (other.name == asset.name && other.type == asset.type) {
-                    return Fail(Format("{0} and {1} would both be {2} ({3}) in {4}",
-                                       other.assetPath, asset.assetPath, asset.name, asset.type,
-                                       bundlePath));
-                }
-            }
-            bundle.assets.push_back(std::move(asset));
-            ++_assetCount;
         }
+        return true;
+    }
+
+    // A glTF model becomes its template, meshes, materials, textures and
+    // clips, each an asset of the model's bundle.
+    bool CollectModel(const SourceFile& file) {
+        std::vector<GltfAsset> generated;
+        const auto bundleOf = [](const std::string& assetPath) {
+            return ResModule::GetABUrl(assetPath, false);
+        };
+        if (!ReadGltfModel(file.path, file.relative, bundleOf, generated, _error)) {
+            return false;
+        }
+        for (GltfAsset& made : generated) {
+            Asset asset;
+            asset.assetPath = std::move(made.assetPath);
+            asset.type = std::move(made.type);
+            asset.bytes = std::move(made.bytes);
+            if (!AddAsset(std::move(asset))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool AddAsset(Asset asset) {
+        asset.name = ResModule::GetResName(asset.assetPath);
+        if (asset.name.empty()) {
+            return Fail(asset.assetPath + " has no file name to become its asset name");
+        }
+        if (!CheckAsset(asset)) {
+            return false;
+        }
+        const std::string bundlePath = ResModule::GetABUrl(asset.assetPath, false);
+        Bundle& bundle = _bundles[bundlePath];
+        for (const Asset& other : bundle.assets) {
+            if (other.name == asset.name && other.type == asset.type) {
+                return Fail(Format("{0} and {1} would both be {2} ({3}) in {4}", other.assetPath,
+                                   asset.assetPath, asset.name, asset.type, bundlePath));
+            }
+        }
+        bundle.assets.push_back(std::move(asset));
+        ++_assetCount;
         return true;
     }
 
@@ -324,6 +362,16 @@ private:
             std::string reason;
             if (!engine::Font::Decode(engine::Blob(asset.bytes), reason)) {
                 return Fail(asset.assetPath + " is not a usable font: " + reason);
+            }
+        }
+        if (type == "Mesh" || type == "AnimationClip") {
+            std::string error;
+            const bool ok =
+                type == "Mesh" ? engine::MeshDocument::Decode(AsText(asset.bytes), error) != nullptr
+                               : engine::ClipDocument::Decode(AsText(asset.bytes), asset.name,
+                                                              error) != nullptr;
+            if (!ok) {
+                return Fail(asset.assetPath + " is not a usable " + type + ": " + error);
             }
         }
         if (type == "Material" || type == "Shader" || type == "SceneObject") {
