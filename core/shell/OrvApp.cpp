@@ -11,6 +11,8 @@
 #include "core/shell/OrvCore.h"
 #include "core/shell/ShellBindings.h"
 #include "core/waits/OrvCo.h"
+#include "download/web/AsyncUIWidgets.h"
+#include "download/web/WebManager.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
@@ -20,6 +22,7 @@
 #include "platform/OrvUtils.h"
 #include "res/ResModule.h"
 #include "res/cache/ResCache.h"
+#include "res/loader/AbstractLoader.h"
 #include "scripting/LuaManager.h"
 #include "ui/windows/UIManager.h"
 #include "ui/windows/UIUpdateAnnounce.h"
@@ -41,6 +44,9 @@ void OrvApp::Awake() {
     WireAudio();
     UIManager::SetRootProvider(
         [] { return OrvCore::Instance ? OrvCore::Instance->loadingUIRoot() : nullptr; });
+    ResModule::SetWebImageReset(&WebManager::Reset);
+    AbstractLoader::SetWebImageReset(&WebManager::Reset);
+    AsyncUISprite::DeclareFields();
     UIUpdateAnnounce::SetBannerLoader([](toolkit::UITexture* banner, const std::string& path) {
         ResCache::SetUITextureAsync(banner, path, {}, true, 0, 0, 0, 1);
     });
@@ -53,6 +59,8 @@ void OrvApp::OnDestroy() {
         Instance = nullptr;
         UnwireAudio();
         UIUpdateAnnounce::SetBannerLoader(nullptr);
+        ResModule::SetWebImageReset(nullptr);
+        AbstractLoader::SetWebImageReset(nullptr);
     }
 }
 

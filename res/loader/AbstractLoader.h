@@ -99,8 +99,11 @@ public:
     static void CheckGCCollect();
     // Collects now and restarts the interval.
     static void ForceGCCollect();
-    // ForceGCCollect, then the engine unloads every asset nothing references.
+    // ForceGCCollect, the web image cache's reset (the hook), then the engine
+    // unloads every asset nothing references.
     static void DisposeUnusedLoaders();
+    // Set by the layer that has the web images.
+    static void SetWebImageReset(std::function<void()> reset) { _webImageReset = std::move(reset); }
     // Destroys every loader and forgets all state (restart).
     static void ReleaseAll();
     // Force-disposes every loader of one pool and empties it.
@@ -237,6 +240,7 @@ private:
     static inline LruList _abLruList;
     static inline std::vector<std::shared_ptr<AbstractLoader>> _cacheLoaderToRemoveFromUnused;
     static inline float _lastGCTime = -1.0f;
+    static inline std::function<void()> _webImageReset;
     static inline std::uint32_t _currUID = 0;
 
     std::vector<LoaderDelgate> _finishCallbacks;

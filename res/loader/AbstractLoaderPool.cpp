@@ -163,7 +163,9 @@ void AbstractLoader::ClearUnusedLoaders() {
 
 void AbstractLoader::DisposeUnusedLoaders() {
     ForceGCCollect();
-    // The web image cache's reset joins here once web images exist.
+    if (_webImageReset) {
+        _webImageReset();
+    }
     engine::Console::Log(
         "=========================UnloadUnusedAssets Start=========================");
     engine::Resources::UnloadUnusedAssets();

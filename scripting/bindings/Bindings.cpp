@@ -101,6 +101,11 @@ void RegisterBindings(bind::Registry& registry) {
     BindShaderCache(registry);
     BindResCache(registry);
     BindToolkit(registry);
+    BindWebManager(registry);
+    BindWebAtlas(registry);
+    BindWebTexture(registry);
+    BindAsyncUISprite(registry);
+    BindAsyncUITexture(registry);
     BindUIManager(registry);
     BindSpriteAtlas(registry);
     BindMulSpriteAtlas(registry);
