@@ -10,7 +10,7 @@ namespace orv::skeleton {
 namespace {
 
 // The index of the last key at or before `time`; -1 before the first key.
-int KeyAt(const std::vector<float>& times, float time) {
+[[gnu::always_inline]] inline int KeyAt(const std::vector<float>& times, float time) {
     const std::size_t count = times.size();
     // Most timelines have a handful of keys: a forward scan beats bisection.
     if (count <= 8) {
@@ -35,7 +35,37 @@ float MixAngle(float current, float target, float alpha) {
 }
 
 float Mix(float current, float target, float alpha) {
-    return current + (target - current) * alpha;
+    // Fully applied (the usual case), the current value is not read at all.
+    return alpha >= 1.0f ? target : current + (target - current) * alpha;
+}
+
+// The W values of a timeline at `time`; false before its first key. Kept
+// inline and of a fixed width: posing calls it for every timeline of every
+// skeleton each frame, and an out-of-line call through a stack buffer costs
+// more than the interpolation itself.
+template <int W>
+[[gnu::always_inline]] inline bool Sample(const CurveTimeline& timeline, float time, float* out) {
+    const int key = KeyAt(timeline.times, time);
+    if (key < 0) {
+        return false;
+    }
+    const float* from = timeline.values.data() + static_cast<std::size_t>(key) * W;
+    if (key + 1 >= static_cast<int>(timeline.times.size())) {
+        for (int i = 0; i < W; ++i) {
+            out[i] = from[i];
+        }
+        return true;
+    }
+    const float* to = from + W;
+    const float start = timeline.times[key];
+    const float span = timeline.times[key + 1] - start;
+    const float percent = span > 0.0f ? (time - start) / span : 1.0f;
+    const Curve& curve = timeline.curves[key];
+    const float eased = curve.type == CurveType::Linear ? percent : curve.Apply(percent);
+    for (int i = 0; i < W; ++i) {
+        out[i] = from[i] + (to[i] - from[i]) * eased;
+    }
+    return true;
 }
 
 }  // namespace
@@ -55,36 +85,25 @@ int ValuesPerKey(TimelineType type) {
 }
 
 bool CurveTimeline::Evaluate(float time, float* out) const {
-    const int width = ValuesPerKey(type);
-    const int key = KeyAt(times, time);
-    if (key < 0) {
-        return false;
+    switch (ValuesPerKey(type)) {
+        case 1:
+            return Sample<1>(*this, time, out);
+        case 4:
+            return Sample<4>(*this, time, out);
+        default:
+            return Sample<2>(*this, time, out);
     }
-    const float* from = &values[static_cast<std::size_t>(key) * width];
-    if (key + 1 >= static_cast<int>(times.size())) {
-        std::copy(from, from + width, out);
-        return true;
-    }
-    const float* to = from + width;
-    const float span = times[key + 1] - times[key];
-    const float percent = span > 0.0f ? (time - times[key]) / span : 1.0f;
-    const Curve& curve = curves[key];
-    const float eased = curve.type == CurveType::Linear ? percent : curve.Apply(percent);
-    for (int i = 0; i < width; ++i) {
-        out[i] = from[i] + (to[i] - from[i]) * eased;
-    }
-    return true;
 }
 
 void Animation::Apply(Skeleton& skeleton, float time, float alpha) const {
     auto& bones = skeleton.Bones();
     auto& slots = skeleton.Slots();
-    float value[4];
     for (const auto& timeline : curves) {
-        if (!timeline.Evaluate(time, value)) {
-            continue;
-        }
         if (timeline.type == TimelineType::Color) {
+            float value[4];
+            if (!Sample<4>(timeline, time, value)) {
+                continue;
+            }
             auto& color = slots[timeline.target].color;
             color.r = Mix(color.r, value[0], alpha);
             color.g = Mix(color.g, value[1], alpha);
@@ -94,10 +113,18 @@ void Animation::Apply(Skeleton& skeleton, float time, float alpha) const {
         }
         Bone& bone = bones[timeline.target];
         const BoneData& setup = bone.Data();
+        if (timeline.type == TimelineType::Rotate) {
+            float angle;
+            if (Sample<1>(timeline, time, &angle)) {
+                bone.rotation = MixAngle(bone.rotation, setup.rotation + angle, alpha);
+            }
+            continue;
+        }
+        float value[2];
+        if (!Sample<2>(timeline, time, value)) {
+            continue;
+        }
         switch (timeline.type) {
-            case TimelineType::Rotate:
-                bone.rotation = MixAngle(bone.rotation, setup.rotation + value[0], alpha);
-                break;
             case TimelineType::Translate:
                 bone.x = Mix(bone.x, setup.x + value[0], alpha);
                 bone.y = Mix(bone.y, setup.y + value[1], alpha);
@@ -110,6 +137,7 @@ void Animation::Apply(Skeleton& skeleton, float time, float alpha) const {
                 bone.shearX = Mix(bone.shearX, setup.shearX + value[0], alpha);
                 bone.shearY = Mix(bone.shearY, setup.shearY + value[1], alpha);
                 break;
+            case TimelineType::Rotate:
             case TimelineType::Color:
                 break;
         }

@@ -122,13 +122,16 @@ void Skeleton::UpdateWorldTransform() {
             continue;
         }
         // Parents come before children, so the parent's transform is current.
+        // Read into locals: the stores to this bone cannot alias them then.
         const Bone& parent = _bones[parentIndex];
-        bone.worldX = parent.a * bone.x + parent.b * bone.y + parent.worldX;
-        bone.worldY = parent.c * bone.x + parent.d * bone.y + parent.worldY;
-        bone.a = parent.a * la + parent.b * lc;
-        bone.b = parent.a * lb + parent.b * ld;
-        bone.c = parent.c * la + parent.d * lc;
-        bone.d = parent.c * lb + parent.d * ld;
+        const float pa = parent.a, pb = parent.b, pc = parent.c, pd = parent.d;
+        const float px = parent.worldX, py = parent.worldY;
+        bone.worldX = pa * bone.x + pb * bone.y + px;
+        bone.worldY = pc * bone.x + pd * bone.y + py;
+        bone.a = pa * la + pb * lc;
+        bone.b = pa * lb + pb * ld;
+        bone.c = pc * la + pd * lc;
+        bone.d = pc * lb + pd * ld;
     }
 }
 

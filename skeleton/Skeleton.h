@@ -14,9 +14,10 @@ namespace orv::skeleton {
 
 class Bone {
 public:
-    explicit Bone(const BoneData& data) : _data(&data) { SetToSetupPose(); }
+    explicit Bone(const BoneData& data) : _data(&data), _parent(data.parent) { SetToSetupPose(); }
     const BoneData& Data() const { return *_data; }
-    int Parent() const { return _data->parent; }
+    // Kept beside the pose: composing world transforms reads it for every bone.
+    int Parent() const { return _parent; }
     void SetToSetupPose();
 
     // Local values.
@@ -47,6 +48,7 @@ public:
 
 private:
     const BoneData* _data;
+    int _parent;
 };
 
 class Slot {
