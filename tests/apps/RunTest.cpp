@@ -298,6 +298,83 @@ TEST(OrvRun, CapturesShowTheLoadingWindowAndAScriptBuiltGameWindow) {
     near(40, 22, {77, 191, 255, 255});
 }
 
+// A demo-sized skeleton authored in the JSON source form: packed, built by
+// SkelAnim.BuildSkeletonDataAsset from the scripts, played, and captured in
+// two frames with different poses.
+TEST(OrvRun, CapturesAPackedSkeletonInTwoPosesAsItPlays) {
+    test::TempDir work;
+    const std::filesystem::path fx = work / "source" / "HotRes" / "fx";
+    const std::string package = PackWithMain(
+        work, R"(
+        function main()
+            UIManager.Close("ui_loading")
+            local camera = OrvUtils.CreateCamera("MainCamera", "MainCamera")
+            camera.orthographic = true
+            camera.orthographicSize = 1
+            camera.clearFlags = CameraClearFlags.SolidColor
+            camera.backgroundColor = { r = 0, g = 0, b = 0, a = 1 }
+            camera.transform.position = { x = 0, y = 0, z = -10 }
+            local dancer = SceneObject.New("Dancer")
+            dancer:AddComponent(MeshRenderer)
+            dancer:AddComponent(SkeletonAnimation)
+            local anim = dancer:AddComponent(SkelAnim)
+            anim:BuildSkeletonDataAsset("fx/dancer")
+            anim:play("sway", 0)
+            anim:addEvent(function(name) print("dancer: " .. name) end)
+            print("dancer: " .. anim.effName .. " " .. anim:getAnimationTime("sway"))
+        end)",
+        [&] {
+            std::filesystem::create_directories(fx);
+            // A 40 x 40 quad on "arm", which sways from 60 left of the root
+            // to 60 right of it and back over two seconds.
+            std::ofstream(fx / "dancer.skel.json") << R"({
+              "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+              "slots": [{"name": "body", "bone": "arm", "attachment": "quad"}],
+              "events": [{"name": "turn"}],
+              "skins": [{"name": "default", "attachments": {"body": {"quad": {"width": 40, "height": 40}}}}],
+              "animations": {
+                "sway": {"bones": {"arm": {"translate": [{"time": 0, "x": -60}, {"time": 1, "x": 60},
+                                                         {"time": 2, "x": -60}]}},
+                         "events": [{"time": 1, "name": "turn"}]},
+                "rest": {"bones": {"arm": {"translate": [{"time": 0, "x": 0}]}}}}})";
+            std::ofstream(fx / "dancer.atlas")
+                << "page: dancer.png\n  size: 4, 4\nregion: quad\n  bounds: 0, 0, 4, 4\n";
+            engine::Texture2D red(4, 4);
+            red.SetPixels32(std::vector<engine::Color32>(16, {255, 0, 0, 255}));
+            const engine::Bytes png = red.EncodeToPNG();
+            std::ofstream(fx / "dancer.png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+            std::ofstream(fx / "dancer_Material.mat")
+                << R"({"shader": "Sprites/Default", "textures": {"_MainTex": )"
+                   R"({"bundle": "fx/dancer.png.bytes", "asset": "dancer"}}})";
+        });
+    const auto shots = work / "shots";
+    ProgramRun run = RunProgram("run --package " + package + " --data " + (work / "data").string() +
+                                " --frames 80 --fixed-dt 0.0166667 --screen 256x144 --capture " +
+                                shots.string() + " --capture-every 20");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(run.output.find("dancer: dancer 2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("dancer: turn"), std::string::npos) << run.output;
+    std::string error;
+    auto early = engine::Texture2D::Decode(ReadFile(shots / "frame_000020.png"), error);
+    auto late = engine::Texture2D::Decode(ReadFile(shots / "frame_000060.png"), error);
+    ASSERT_TRUE(early && late) << error;
+    // Each world unit is 72 pixels: the quad (29 pixels wide) crosses from
+    // left of the centre to right of it between the two frames.
+    auto redAt = [](const engine::Texture2D& frame, int x) {
+        return frame.GetPixel32(x, 72) == engine::Color32(255, 0, 0, 255);
+    };
+    int earlyLeft = 0, earlyRight = 0, lateLeft = 0, lateRight = 0;
+    for (int x = 0; x < 256; ++x) {
+        (x < 128 ? earlyLeft : earlyRight) += redAt(*early, x);
+        (x < 128 ? lateLeft : lateRight) += redAt(*late, x);
+    }
+    EXPECT_GT(earlyLeft, 20);
+    EXPECT_EQ(earlyRight, 0);
+    EXPECT_EQ(lateLeft, 0);
+    EXPECT_GT(lateRight, 20);
+}
+
 // Under a virtual X server the window draws through its own GL context: the
 // frames it presents are the headless run's, byte for byte.
 TEST(OrvRun, AWindowShowsTheFramesOfAHeadlessRun) {
