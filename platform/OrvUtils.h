@@ -31,6 +31,8 @@ class Transform;
 namespace orv::toolkit {
 class EventList;
 class UISlider;
+class UISprite;
+class UITexture;
 }  // namespace orv::toolkit
 
 namespace orv {
@@ -135,6 +137,12 @@ public:
     static void RemoveFilter(engine::SceneObject* go);
     // Adds a handler to the slider's drag-finished event.
     static void AddUISliderDragFinish(toolkit::UISlider* uiSlider, std::function<void()> luafunc);
+    // A data-directory image (a player's head icon) in a sprite or a texture
+    // widget, decoded as RGBA by the web images (WebManager).
+    static void SetHeadIcon(toolkit::UISprite* uiSprite, const std::string& filePath,
+                            const std::string& spriteName);
+    static void SetHeadTexture(toolkit::UITexture* uiTexture, const std::string& filePath,
+                               const std::string& textureName);
 
     // Geometry and images.
     // A quad named "Mesh" on the plane y = 0; the caller owns it.

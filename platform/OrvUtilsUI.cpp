@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "download/web/WebManager.h"
 #include "engine/assets/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -104,6 +105,16 @@ void OrvUtils::AddUISliderDragFinish(toolkit::UISlider* uiSlider, std::function<
     if (uiSlider && luafunc) {
         uiSlider->onDragFinished.Add(std::move(luafunc));
     }
+}
+
+void OrvUtils::SetHeadIcon(toolkit::UISprite* uiSprite, const std::string& filePath,
+                           const std::string& spriteName) {
+    WebManager::SetUISpriteRGBA(filePath, uiSprite, spriteName);
+}
+
+void OrvUtils::SetHeadTexture(toolkit::UITexture* uiTexture, const std::string& filePath,
+                              const std::string& textureName) {
+    WebManager::SetUITextureRGBA(filePath, uiTexture, textureName);
 }
 
 std::shared_ptr<engine::Material> OrvUtils::CreateMaterialWithShader(const std::string& shader) {

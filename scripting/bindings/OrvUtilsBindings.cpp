@@ -16,6 +16,8 @@
 #include "scripting/bindings/Bindings.h"
 #include "scripting/bindings/EventListShared.h"
 #include "toolkit/UISlider.h"
+#include "toolkit/UISprite.h"
+#include "toolkit/UITexture.h"
 
 namespace orv {
 
@@ -55,6 +57,10 @@ void BindUIHelpers(bind::ClassBuilder<void>& cls) {
             "Adds a callback to a toolkit event list; returns its handle.")
         .Static("AddEventDelegate", &AddToList,
                 "Adds a callback, removed after one call when oneShot.")
+        .Static("SetHeadIcon", &U::SetHeadIcon,
+                "Shows a data-directory image in a sprite (uiSprite, filePath, spriteName).")
+        .Static("SetHeadTexture", &U::SetHeadTexture,
+                "Shows a data-directory image in a texture widget (uiTexture, filePath, name).")
         .Static("IsFingerOverUI", &U::IsFingerOverUI, "Whether any touch is over the UI.")
         .Static("IsMouseOverUI", &U::IsMouseOverUI, "Whether the pointer is over the UI.")
         .Static(
