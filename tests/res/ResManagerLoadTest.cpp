@@ -8,29 +8,13 @@
 #include "engine/assets/Texture2D.h"
 #include "res/ResManager.h"
 #include "res/loader/AssetLoader.h"
+#include "tests/res/LoadReceived.h"
 #include "tests/res/ResManagerTestFixture.h"
 
 namespace orv::test {
 namespace {
 
 using engine::Texture2D;
-
-// What one load callback received.
-struct Received {
-    int calls = 0;
-    bool success = false;
-    engine::Object* obj = nullptr;
-    std::shared_ptr<AbstractLoader> loader;
-
-    LoadDelegate Callback() {
-        return [this](bool s, engine::Object* o, const std::shared_ptr<AbstractLoader>& l) {
-            ++calls;
-            success = s;
-            obj = o;
-            loader = l;
-        };
-    }
-};
 
 class ResManagerLoadTest : public PackedGameFixture {};
 

@@ -17,26 +17,10 @@
 #include "res/ResManager.h"
 #include "res/loader/AssetLoader.h"
 #include "tests/res/BundleTestFixture.h"
+#include "tests/res/LoadReceived.h"
 #include "ui/windows/DefaultResources.h"
 
 namespace orv::test {
-
-// What one load callback received.
-struct Received {
-    int calls = 0;
-    bool success = false;
-    engine::Object* obj = nullptr;
-    std::shared_ptr<AbstractLoader> loader;
-
-    LoadDelegate Callback() {
-        return [this](bool s, engine::Object* o, const std::shared_ptr<AbstractLoader>& l) {
-            ++calls;
-            success = s;
-            obj = o;
-            loader = l;
-        };
-    }
-};
 
 class ResCacheFixture : public BundleFixture {
 protected:
