@@ -65,6 +65,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override { ReleaseAtlas(); }
 
 private:
     void Step();
