@@ -54,6 +54,9 @@ public:
     // The web image cache's reset, last of the reset steps: set by the layer
     // that has the web images.
     static void SetWebImageReset(std::function<void()> reset);
+    // Releases the rich-text renderer's device resources at the reset (after
+    // the shader cache, before the audio reset): set by the application shell.
+    static void SetRichTextReset(std::function<void()> reset);
 
     static void ForceGCCollect();
     // Seconds between two passes of the downloader's progress callbacks.
@@ -170,6 +173,7 @@ private:
     static inline std::function<void()> _audioUpdate;
     static inline std::function<void()> _audioReset;
     static inline std::function<void()> _webImageReset;
+    static inline std::function<void()> _richTextReset;
     std::vector<std::shared_ptr<AbstractLoader>> _preloadLoaders;
     std::unordered_map<std::string, std::shared_ptr<PreloadGroup>> _preloadRefs;
     // A group present here has its download routine running.

@@ -50,6 +50,10 @@ void ResModule::SetWebImageReset(std::function<void()> reset) {
     _webImageReset = std::move(reset);
 }
 
+void ResModule::SetRichTextReset(std::function<void()> reset) {
+    _richTextReset = std::move(reset);
+}
+
 void ResModule::Reset() {
     // Routines first: a load still running would otherwise finish into the
     // emptied pools.
@@ -57,6 +61,9 @@ void ResModule::Reset() {
     ReleasePreloadLoaders();
     ReleaseDownloads();
     ShaderCache::Clear();
+    if (_richTextReset) {
+        _richTextReset();
+    }
     if (_audioReset) {
         _audioReset();
     }

@@ -160,13 +160,18 @@ void UIInput::KeyboardStep() {
         return;
     }
     const std::string text = kb->text();
-    if (!text.empty() || kb->isComposing() || kb->leftMoveLen() > 0) {
-        const bool composedBefore = kb->isComposingBeforeInput();
+    const int leftMove = std::max(0, kb->leftMoveLen());
+    const bool composedBefore = kb->isComposingBeforeInput();
+    // A tail shown selected before is let go of even when nothing else came
+    // (composing finished).
+    if (!text.empty() || kb->isComposing() || leftMove > 0 || composedBefore) {
         if (composedBefore) {
             _selectionStart = _selectionEnd = std::max(_selectionStart, _selectionEnd);
         }
-        for (int i = 0; i < kb->leftMoveLen(); ++i) {
-            DoBackspace();
+        // Input methods count UTF-16 units: a pair before the caret is two.
+        if (leftMove > 0) {
+            SelectRange(_selectionEnd - leftMove, _selectionEnd);
+            Insert({});
         }
         Insert(text);
         if (kb->isComposing()) {

@@ -10,6 +10,7 @@
 #include "core/shell/LeakReport.h"
 #include "core/shell/OrvCore.h"
 #include "core/shell/ShellBindings.h"
+#include "core/shell/TextWiring.h"
 #include "core/waits/OrvCo.h"
 #include "download/web/AsyncUIWidgets.h"
 #include "download/web/WebManager.h"
@@ -42,6 +43,7 @@ void OrvApp::SetFrameRate(int frameRate) {
 void OrvApp::Awake() {
     Instance = this;
     WireAudio();
+    WireText();
     UIManager::SetRootProvider(
         [] { return OrvCore::Instance ? OrvCore::Instance->loadingUIRoot() : nullptr; });
     ResModule::SetWebImageReset(&WebManager::Reset);
@@ -61,6 +63,7 @@ void OrvApp::OnDestroy() {
         UIUpdateAnnounce::SetBannerLoader(nullptr);
         ResModule::SetWebImageReset(nullptr);
         AbstractLoader::SetWebImageReset(nullptr);
+        UnwireText();
     }
 }
 

@@ -119,6 +119,10 @@ void RegisterBindings(bind::Registry& registry) {
     BindGuideHitCheck(registry);
     BindArabicShaper(registry);
     BindRichTextLink(registry);
+    BindRichTextImage(registry);
+    BindUIRichText(registry);
+    BindKeyboardWrapper(registry);
+    BindChatInput(registry);
     BindBattleValueItem(registry);
     BindBattleStateItem(registry);
     BindLoadingAnimation(registry);

@@ -117,6 +117,22 @@ TEST_F(PlatformScriptTest, ScriptsProjectThroughACamera) {
     EXPECT_EQ("true 2", lua->Eval("tostring(Camera.main == camera) .. ' ' .. camera.clearFlags"));
 }
 
+TEST_F(PlatformScriptTest, ScriptsReadTheKeyboardsEditScriptAndEndAChatFocus) {
+    lua->Run(R"(
+        local kb = KeyboardWrapper.Open("", 1, false, false, false, false, "hint")
+        kb:commitText("ab")
+        kb:ComposingTextEvent("\xE4\xBD\xA0")
+        kb:DeleteSurroundingText(4, 0)
+        script = string.format("%d %d %q %s", kb.leftMoveLen, kb.composingLen, kb.text,
+                               tostring(KeyboardWrapper.Instance.active))
+        kb.active = false
+        local chat = SceneObject.New("Chat"):AddComponent(ChatInput)
+        chat:Deselect()
+    )");
+    EXPECT_EQ(lua->Eval("script"), "1 0 \"\" true");
+    EXPECT_TRUE(lua->state.Bindings().Undocumented().empty());
+}
+
 }  // namespace
 
 }  // namespace orv

@@ -4,11 +4,14 @@
 
 #include "engine/Input.h"
 
+#include "engine/text/Font.h"
 #include "scripting/bindings/Bindings.h"
 #include "tests/scripting/LuaTestState.h"
+#include "tests/support/TestFonts.h"
 #include "tests/toolkit/UIFixture.h"
 #include "ui/layout/MyScrollView.h"
 #include "ui/layout/UILayout.h"
+#include "ui/richtext/UIRichText.h"
 
 namespace orv::ui {
 namespace {
@@ -64,6 +67,34 @@ TEST_F(UiBindingsTest, ScriptsReadARichTextImagesLink) {
         found = SceneObject.Find("Image"):GetComponent(RichTextLink).linkText
     )");
     EXPECT_EQ(lua.Eval("found"), "item:7");
+}
+
+TEST_F(UiBindingsTest, ScriptsWriteRichTextAndHearItsLinks) {
+    const std::string bytes = orv::test::ReadSystemFont(orv::test::kLatinFont);
+    std::string error;
+    auto font =
+        engine::Font::Decode(engine::Blob(engine::Bytes(bytes.begin(), bytes.end())), error);
+    ASSERT_NE(font, nullptr) << error;
+    Child("Chat", -kWidth / 2.0f, kHeight / 2.0f)->AddComponent<UIRichText>()->SetFont(font.get());
+    lua.Run(R"(
+        local chat = SceneObject.Find("Chat"):GetComponent(UIRichText)
+        chat.fontSize = 20
+        chat.text = '<a href="player:9">Bob</a> <img src="#time">'
+        chat:Refresh()
+        width = chat.size.x
+        clicked = {}
+        chat:AddOnLinkClick(function(link) clicked[#clicked + 1] = link end)
+        clock = RichTextImage.New("#TIME", -1):Width()
+    )");
+    Frame();
+    engine::Input::BeginTouch(0, Screen(-kWidth / 2.0f + 10, kHeight / 2.0f - 10));
+    Frame();
+    engine::Input::EndTouch(0, Screen(-kWidth / 2.0f + 10, kHeight / 2.0f - 10));
+    Frame();
+    EXPECT_EQ(lua.Eval("table.concat(clicked, ',')"), "player:9");
+    EXPECT_EQ(lua.Eval("clock"), "120");
+    EXPECT_EQ(lua.Eval("width > 120"), "true");
+    EXPECT_TRUE(lua.state.Bindings().Undocumented().empty());
 }
 
 TEST_F(UiBindingsTest, ScriptsTiltTheLoadingPicture) {
