@@ -15,6 +15,12 @@ local ASYNC = {
         local head = hero and hero.transform:Find("Body/Head")
         return head ~= nil, "template instantiated with Body/Head"
     end},
+    {path = "models/arm/Arm.prefab", type = SceneObject, check = function(a)
+        local arm = Object.Instantiate(a)
+        local anim = arm and arm:GetComponent(Animation)
+        local knee = arm and arm.transform:Find("Armature/Hip/Knee")
+        return anim ~= nil and knee ~= nil and anim:Play("attack"), "glTF character playing its attack clip"
+    end},
 }
 
 function Assets.AddSteps(steps)
