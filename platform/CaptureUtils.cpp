@@ -1,10 +1,13 @@
 #include "platform/CaptureUtils.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "core/log/OrvLog.h"
 #include "engine/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ReadPixels.h"
+#include "engine/render/RenderPhase.h"
 #include "engine/render/RenderTexture.h"
 #include "platform/OrvUtils.h"
 #include "platform/sdk/CameraRender.h"
@@ -65,6 +68,22 @@ void CaptureUtils::CapturePNG(const engine::Rect& rect, const std::vector<engine
                               int bufferDepth, const std::string& name,
                               const CaptureDelegate& callback) {
     CaptureAndStore(rect, cams, bufferDepth, name, false, callback);
+}
+
+void CaptureUtils::CaptureScreenPNG(const std::string& name) {
+    auto handle = std::make_shared<EventHandle>(0);
+    *handle = engine::RenderPhase::AddPresentListener([name, handle](int) {
+        engine::RenderPhase::RemovePresentListener(*handle);
+        const int width = engine::Screen::width, height = engine::Screen::height;
+        engine::Texture2D texture(width, height, engine::TextureFormat::RGBA32);
+        const engine::Ref<engine::RenderTexture> active = engine::RenderTexture::active;
+        engine::RenderTexture::active = nullptr;
+        engine::ReadPixels(
+            texture, engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), 0,
+            0);
+        engine::RenderTexture::active = active;
+        Store(texture, false, name, {});
+    });
 }
 
 }  // namespace orv

@@ -41,6 +41,10 @@ public:
     static void CapturePNG(const engine::Rect& rect, const std::vector<engine::Camera*>& cams,
                            int bufferDepth, const std::string& name,
                            const CaptureDelegate& callback);
+    // The next frame as presented on the screen (everything the frame drew,
+    // UI included) stored as a PNG in the data file `name` right after it is
+    // presented. No callback: a restart may come before the frame ends.
+    static void CaptureScreenPNG(const std::string& name);
 };
 
 }  // namespace orv

@@ -88,7 +88,7 @@ def write_png(path, width, height, rows):
                      + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
-def write_contact_sheet(path, pictures, scale=8, columns=4):
+def write_contact_sheet(path, pictures, scale=2, columns=3):
     """Every picture shrunk by scale, in rows of columns."""
     width, height = pictures[0][0] // scale, pictures[0][1] // scale
     sheet_rows = [bytearray(width * 4 * min(columns, len(pictures)))
@@ -102,17 +102,47 @@ def write_contact_sheet(path, pictures, scale=8, columns=4):
     write_png(path, len(sheet_rows[0]) // 4, len(sheet_rows), [bytes(r) for r in sheet_rows])
 
 
+# What must be seen at known spots of the captures the scripts chose:
+# (capture, what, box x0, y0, x1, y1 in a 480x270 picture, test of a pixel).
+SPOTS = [
+    ("boot2_window", "the alert's OK button is green", (200, 196, 280, 214),
+     lambda r, g, b: g > 120 and g > r + 40 and g > b + 40),
+    ("boot2_window", "the title's colour code makes \"Winter\" yellow", (195, 50, 245, 68),
+     lambda r, g, b: r > 200 and g > 150 and b < 90),
+    ("boot2_window", "the alert's panel is drawn over the clear colour", (90, 100, 390, 180),
+     lambda r, g, b: 25 < r < 60 and 30 < g < 70 and 35 < b < 80),
+]
+
+
+def check_spots(run_dir, pictures):
+    """Each spot's box holds at least one pixel that passes its test."""
+    ok = True
+    for name, what, (x0, y0, x1, y1), test in SPOTS:
+        if name not in pictures:
+            ok = report(False, f"capture {name}", f"missing in {run_dir}") and ok
+            continue
+        width, height, rows = pictures[name]
+        sx, sy = width / 480, height / 270
+        hits = sum(1 for y in range(int(y0 * sy), int(y1 * sy), 2)
+                   for x in range(int(x0 * sx), int(x1 * sx), 2)
+                   if test(*rows[y][x * 4:x * 4 + 3]))
+        ok = report(hits > 0, f"capture {name}", f"{what} ({hits} pixels)") and ok
+    return ok
+
+
 def check_frames(run_dir):
-    frames = sorted(run_dir.glob("frame_*.png"))
+    frames = sorted(f for f in run_dir.glob("*.png") if f.name != "contact_sheet.png")
     if not frames:
         return report(False, "captures", f"no frames in {run_dir}")
     pictures = [read_png(f) for f in frames]
     write_contact_sheet(run_dir / "contact_sheet.png", pictures)
+    spots_ok = check_spots(run_dir, {f.stem: p for f, p in zip(frames, pictures)})
     # A cleared or black screen has one colour.
     width, height, rows = pictures[-1]
     colours = len({row[x * 4:x * 4 + 4] for row in rows[::8] for x in range(0, width, 8)})
-    return report(colours >= 4, "captures",
-                  f"{len(frames)} frames of {width}x{height}, the last with {colours} colours; "
+    return spots_ok & report(colours >= 4, "captures",
+                  f"{len(frames)} frames of {width}x{height} ({', '.join(f.stem for f in frames)}), "
+                  f"the last with {colours} colours; "
                   "contact_sheet.png of them all")
 
 

@@ -10,7 +10,8 @@
 # was given) receives the package, the content folder, the data directory
 # and the logs. OUT_DIR (WORK_DIR/out when WORK_DIR is given, else a new
 # temporary folder; kept either way) receives what each run shows and plays:
-# run1/ and run2/ with the captured frames and audio.wav.
+# run1/ and run2/ with the frames the scripts captured (one PNG per step
+# that shows something), a contact sheet of them and audio.wav.
 set -euo pipefail
 
 out=""
@@ -147,16 +148,20 @@ downloads() {
   grep -c 'GET /events/winter\.bytes\.' "$work/nginx/access.log" 2>/dev/null || true
 }
 
+screen=480x270
 status=0
 for run in 1 2; do
   echo "demo: ==== run $run ($( [ $run = 1 ] && echo "fresh data directory" || echo "same data directory"))"
   code=0
   rm -rf "${out:?}/run$run"
   mkdir -p "$out/run$run"
-  # Every so many frames the screen is captured; the mix of the whole run
-  # is recorded.
-  timeout 60 "$orv" run --package "$work/demo.apk" --data "$work/data" \
-    --capture "$out/run$run" --capture-every 60 --audio-out "$out/run$run/audio.wav" || code=$?
+  # The scripts capture the frames they choose into the data directory;
+  # the mix of the whole run is recorded. A small screen keeps captures
+  # cheap.
+  rm -rf "$work/data/captures"
+  timeout 60 "$orv" run --package "$work/demo.apk" --data "$work/data" --screen "$screen" \
+    --audio-out "$out/run$run/audio.wav" || code=$?
+  if [ -d "$work/data/captures" ]; then mv "$work/data/captures"/*.png "$out/run$run/" 2>/dev/null || true; fi
   echo "demo: run $run exited with $code; web bundle downloads so far: $(downloads)"
   [ "$code" = 0 ] || status=1
   python3 "$source_dir/check_run.py" "$out/run$run" || status=1

@@ -49,7 +49,9 @@ void BindCaptureUtils(bind::Registry& registry) {
             [](const engine::Rect& rect, Cams cams, int depth, S name, const LuaFunction& f) {
                 CaptureUtils::CapturePNG(rect, cams, depth, name, ToCaptureDelegate(f));
             },
-            "Stores a PNG capture; calls back with (md5, bytes).");
+            "Stores a PNG capture; calls back with (md5, bytes).")
+        .Static("CaptureScreenPNG", &CaptureUtils::CaptureScreenPNG,
+                "Stores the next presented frame, UI included, as a PNG data file.");
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderPhase.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -88,6 +89,25 @@ TEST_F(CaptureUtilsTest, PngCaptureIsStoredWithItsDigest) {
     EXPECT_FALSE(background->targetTexture);
     EXPECT_FALSE(overlay->targetTexture);
     EXPECT_FALSE(engine::RenderTexture::active);
+}
+
+// The screen capture waits for the frame to be presented, takes the whole
+// screen once, and leaves later frames alone.
+TEST_F(CaptureUtilsTest, ScreenCaptureStoresTheNextPresentedFrameOnce) {
+    CaptureUtils::CaptureScreenPNG("shots/screen.png");
+    EXPECT_FALSE(fs::exists(fs::path(OrvDef::DataPath()) / "shots/screen.png"));
+
+    engine::RenderPhase::RenderCameras();
+    std::string error;
+    auto image = engine::Texture2D::Decode(ReadData("shots/screen.png"), error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(64, image->Width());
+    EXPECT_EQ(32, image->Height());
+    EXPECT_EQ(Color32(255, 0, 0, 255), image->GetPixel32(40, 20));
+
+    fs::remove(fs::path(OrvDef::DataPath()) / "shots/screen.png");
+    engine::RenderPhase::RenderCameras();
+    EXPECT_FALSE(fs::exists(fs::path(OrvDef::DataPath()) / "shots/screen.png"));
 }
 
 TEST_F(CaptureUtilsTest, JpegCaptureDecodesToTheClearColour) {

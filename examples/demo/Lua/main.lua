@@ -13,6 +13,7 @@ local Waits = require("demo.waits")
 local Web = require("demo.web")
 local Music = require("demo.music")
 local Window = require("demo.window")
+local Capture = require("demo.capture")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -84,6 +85,7 @@ end
 function main()
     local settings = Settings.Load()
     local boot = PreferenceStore.GetInt(RESTARTING) == 1 and 2 or 1
+    Capture.boot = boot
     print(string.format("demo: start, boot %d, package %s %s, content server %s, game server %s:%d",
         boot, Application.identifier, Application.version, settings.cdnUrl, settings.host,
         settings.port))

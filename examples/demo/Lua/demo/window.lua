@@ -1,6 +1,8 @@
 -- A window with labels and a button: the framework's alert, opened by the
 -- scripts. A touch injected where its button is on screen clicks it, which
 -- answers and closes the window.
+local Capture = require("demo.capture")
+
 local Window = {}
 
 local TITLE = "[ffcc00ff]Winter[-] Road"
@@ -23,6 +25,7 @@ function Window.AddSteps(steps)
         local button = alert.transform:Find("btn_yes")
         -- One frame for the window's layout, then a tap: down, up.
         OrvCo.WaitForFrame(1, function()
+            Capture.Take("window")
             local p = UICamera():WorldToScreenPoint(button.position)
             local at = {x = p.x, y = p.y}
             Input.BeginTouch(0, at)
