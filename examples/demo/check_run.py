@@ -105,6 +105,12 @@ def write_contact_sheet(path, pictures, scale=2, columns=3):
 # What must be seen at known spots of the captures the scripts chose:
 # (capture, what, box x0, y0, x1, y1 in a 480x270 picture, test of a pixel).
 SPOTS = [
+    *[(f"boot{n}_loading", what, box, test) for n in (1, 2) for what, box, test in [
+        ("the loading bar's fill is blue at its left", (70, 224, 200, 232),
+         lambda r, g, b: b > 200 and r < 120),
+        ("the loading bar is still empty at its right", (330, 224, 410, 232),
+         lambda r, g, b: b < 120),
+    ]],
     ("boot2_window", "the alert's OK button is green", (200, 196, 280, 214),
      lambda r, g, b: g > 120 and g > r + 40 and g > b + 40),
     ("boot2_window", "the title's colour code makes \"Winter\" yellow", (195, 50, 245, 68),

@@ -14,6 +14,7 @@ local Web = require("demo.web")
 local Music = require("demo.music")
 local Window = require("demo.window")
 local Capture = require("demo.capture")
+local Startup = require("demo.startup")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -45,6 +46,7 @@ end
 
 local function FirstBoot(settings)
     local steps = Steps.New("demo.boot1")
+    Startup.AddSteps(steps)
     Assets.AddSteps(steps)
     Content.AddSteps(steps, settings)
     Server.AddSteps(steps, settings)
@@ -72,6 +74,7 @@ local function SecondBoot(settings)
     steps:Add("restart", function(done)
         done(DEMO_OLD_STATE == nil, "a fresh Lua state runs main again")
     end)
+    Startup.AddSteps(steps)
     Assets.AddSteps(steps)
     Web.AddSteps(steps)
     Content.AddSteps(steps, settings)

@@ -9,7 +9,7 @@ local BUNDLE = "events/winter.bytes"
 function Web.AddSteps(steps)
     steps:Add("web bundle is local?", function(done)
         Web.wasLocal = ResManager.IsLocalAsset(BANNER)
-        done(true, Web.wasLocal and "yes: downloaded by an earlier run"
+        done(true, Web.wasLocal and "yes: in the data directory (the start-up group download or an earlier run)"
             or "no: to be downloaded from the content server")
     end)
 
@@ -22,7 +22,7 @@ function Web.AddSteps(steps)
             loader:Release()
             local nowLocal = ResManager.IsLocalAsset(BANNER)
             local inData = FileUtils.IsResInData(BUNDLE)
-            local how = Web.wasLocal and "loaded from the data directory, nothing downloaded"
+            local how = Web.wasLocal and "loaded from the data directory"
                 or "downloaded, verified and stored in the data directory"
             done(nowLocal and inData, string.format("banner %s JPEG %s (local now: %s)", size, how,
                 tostring(nowLocal)))
