@@ -36,6 +36,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindRenderer(registry);
     BindMeshFilter(registry);
     BindMeshRenderer(registry);
+    BindAtlasAsset(registry);
     BindSkeletonDataAsset(registry);
     BindAnimationState(registry);
     BindTrackEntry(registry);

@@ -96,6 +96,7 @@ void BindRenderTexture(bind::Registry& registry);
 void BindRenderer(bind::Registry& registry);
 void BindMeshFilter(bind::Registry& registry);
 void BindMeshRenderer(bind::Registry& registry);
+void BindAtlasAsset(bind::Registry& registry);
 void BindSkeletonDataAsset(bind::Registry& registry);
 void BindAnimationState(bind::Registry& registry);
 void BindTrackEntry(bind::Registry& registry);
