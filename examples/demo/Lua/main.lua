@@ -15,6 +15,7 @@ local Music = require("demo.music")
 local Window = require("demo.window")
 local Capture = require("demo.capture")
 local Startup = require("demo.startup")
+local Save = require("demo.save")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -51,6 +52,7 @@ local function FirstBoot(settings)
     Content.AddSteps(steps, settings)
     Server.AddSteps(steps, settings)
     Waits.AddSteps(steps)
+    Save.AddSteps(steps, 1)
     steps:Run(function()
         local passed, total = steps:Counts()
         PreferenceStore.SetString(FIRST_BOOT, string.format("%d of %d steps passed", passed, total))
@@ -77,6 +79,7 @@ local function SecondBoot(settings)
     Startup.AddSteps(steps)
     Assets.AddSteps(steps)
     Web.AddSteps(steps)
+    Save.AddSteps(steps, 2)
     Content.AddSteps(steps, settings)
     Server.AddSteps(steps, settings)
     Waits.AddSteps(steps)
@@ -89,6 +92,7 @@ function main()
     local settings = Settings.Load()
     local boot = PreferenceStore.GetInt(RESTARTING) == 1 and 2 or 1
     Capture.boot = boot
+    settings.boot = boot
     print(string.format("demo: start, boot %d, package %s %s, content server %s, game server %s:%d",
         boot, Application.identifier, Application.version, settings.cdnUrl, settings.host,
         settings.port))

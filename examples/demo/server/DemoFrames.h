@@ -18,6 +18,7 @@ enum MessageType : std::uint16_t {
     Echo = 2,   // answered with the same body
     Push = 3,   // from the server, a while after the login
     Kick = 4,   // the server closes the connection (the client reconnects)
+    Save = 5,   // body: a "pb"-encoded demo.Save; answered with "saved <what it read>"
     Quit = 9,   // answered with "bye", then the connection is closed
 };
 

@@ -4,7 +4,8 @@
 // prints "demo-server: listening on 127.0.0.1:<port>" and serves clients
 // one poll loop at a time: a login is answered with a welcome and followed
 // by a pushed message after MS milliseconds (300 by default), an echo is
-// sent back, a kick closes the connection, a quit is answered with "bye"
+// sent back, a save (encoded with "pb") is decoded and described back,
+// a kick closes the connection, a quit is answered with "bye"
 // and closes it. Runs until SIGINT or SIGTERM.
 
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "examples/demo/server/DemoFrames.h"
+#include "examples/demo/server/SaveMessage.h"
 
 namespace {
 
@@ -119,6 +121,13 @@ private:
                 return Send(fd, client, orv::demo::Login, frame.sequence, "welcome " + frame.body);
             case orv::demo::Echo:
                 return Send(fd, client, orv::demo::Echo, frame.sequence, frame.body);
+            case orv::demo::Save: {
+                const auto save = orv::demo::DecodeSave(frame.body);
+                const std::string answer =
+                    save ? "saved " + orv::demo::Describe(*save) : "not a save message";
+                std::printf("demo-server: client %d: %s\n", client.id, answer.c_str());
+                return Send(fd, client, orv::demo::Save, frame.sequence, answer);
+            }
             case orv::demo::Kick:
                 std::printf("demo-server: client %d kicked\n", client.id);
                 return false;

@@ -2,7 +2,9 @@
 -- reconnect, and a quit. The message types are the server's.
 local Server = {}
 
-local LOGIN, ECHO, PUSH, KICK, QUIT = 1, 2, 3, 4, 9
+local Save = require("demo.save")
+
+local LOGIN, ECHO, PUSH, KICK, SAVE, QUIT = 1, 2, 3, 4, 5, 9
 local PLAYER = "hero"
 
 -- One connection at a time; its events go to whichever step waits for them.
@@ -105,6 +107,24 @@ function Server.AddSteps(steps, settings)
         end
         session.sc:Send(KICK, session.sc:NextSequence(), "")
     end)
+
+    -- Only once the first boot has written the save.
+    if settings.boot == 2 then
+        steps:Add("game server decodes a pb save", function(done)
+            if not session.loggedIn then
+                return done(false, "not logged in")
+            end
+            local bytes, expected = Save.Encoded()
+            local sent = session.sc:NextSequence()
+            session.handlers.message = function(c, id, sequence, body)
+                if id == SAVE then
+                    done(body == expected and sequence == sent, string.format(
+                        "sent %d bytes, the server answered \"%s\"", #bytes, body))
+                end
+            end
+            session.sc:Send(SAVE, sent, bytes)
+        end)
+    end
 
     steps:Add("game server quit", function(done)
         if not session.loggedIn then
