@@ -1,9 +1,9 @@
 // Laying out a 40-line chat window of mixed rich text (a coloured player
 // link, words, an inline image, some Arabic lines), beside laying out the
 // same lines as plain text with the text layer alone. Each pass takes the
-// next 40 lines of 600 different ones, as a scrolling chat does, so neither
-// side finds whole lines cached; glyphs are in the atlas already (a warm-up
-// pass drew every line once).
+// next 40 lines of 600 different ones, as a scrolling chat does, or the same
+// 40 again; glyphs are in the atlas already (a warm-up pass laid out every
+// line once).
 
 #include <benchmark/benchmark.h>
 
@@ -84,22 +84,27 @@ engine::Vector2 ImageSize(const ui::RichTextElement&, int) {
     return {20, 20};
 }
 
+// Argument: how many lines the window moves each pass (kWindow: a scrolling
+// chat, so neither side finds whole lines cached; 0: the same 40 lines,
+// which the font hands back from its layout cache while the rich side parses
+// and lays out each line again, as a host does only when its text changes).
 void PlainTextLayout(benchmark::State& state) {
     Fonts fonts;
     const Chat& chat = Lines();
     for (const std::string& line : chat.plain) {
         fonts.latin->Layout(line, kPlain);
     }
+    const auto step = static_cast<int>(state.range(0));
     int first = 0;
     for (auto _ : state) {
         for (int i = 0; i < kWindow; ++i) {
             benchmark::DoNotOptimize(fonts.latin->Layout(chat.plain[(first + i) % kLines], kPlain));
         }
-        first = (first + kWindow) % kLines;
+        first = (first + step) % kLines;
     }
     state.SetItemsProcessed(state.iterations() * kWindow);
 }
-BENCHMARK(PlainTextLayout);
+BENCHMARK(PlainTextLayout)->Arg(kWindow)->Arg(0);
 
 void RichTextLayout(benchmark::State& state) {
     Fonts fonts;
@@ -110,6 +115,7 @@ void RichTextLayout(benchmark::State& state) {
     for (const std::string& line : chat.markup) {
         layouter.Layout(ui::ParseRichText(line), settings, nullptr, ImageSize, layout);
     }
+    const auto step = static_cast<int>(state.range(0));
     int first = 0;
     for (auto _ : state) {
         for (int i = 0; i < kWindow; ++i) {
@@ -118,43 +124,11 @@ void RichTextLayout(benchmark::State& state) {
             layouter.Layout(document, settings, nullptr, ImageSize, layout);
             benchmark::DoNotOptimize(layout.pieces.data());
         }
-        first = (first + kWindow) % kLines;
+        first = (first + step) % kLines;
     }
     state.SetItemsProcessed(state.iterations() * kWindow);
 }
-BENCHMARK(RichTextLayout);
-
-// The same 40 lines every pass: the font hands the plain lines back from its
-// layout cache, while the rich side parses and lays out each line again
-// (a host does so only when its text changes).
-void PlainTextLayoutSameWindow(benchmark::State& state) {
-    Fonts fonts;
-    const Chat& chat = Lines();
-    for (auto _ : state) {
-        for (int i = 0; i < kWindow; ++i) {
-            benchmark::DoNotOptimize(fonts.latin->Layout(chat.plain[i], kPlain));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kWindow);
-}
-BENCHMARK(PlainTextLayoutSameWindow);
-
-void RichTextLayoutSameWindow(benchmark::State& state) {
-    Fonts fonts;
-    const Chat& chat = Lines();
-    ui::RichTextLayouter layouter;
-    ui::RichTextLayout layout;
-    const auto settings = RichSettings(fonts.latin.get());
-    for (auto _ : state) {
-        for (int i = 0; i < kWindow; ++i) {
-            const ui::RichTextDocument document = ui::ParseRichText(chat.markup[i]);
-            layouter.Layout(document, settings, nullptr, ImageSize, layout);
-            benchmark::DoNotOptimize(layout.pieces.data());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kWindow);
-}
-BENCHMARK(RichTextLayoutSameWindow);
+BENCHMARK(RichTextLayout)->Arg(kWindow)->Arg(0);
 
 }  // namespace
 

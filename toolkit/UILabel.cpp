@@ -13,7 +13,9 @@ engine::Color Grey(const engine::Color& c) {
     return {l, l, l, c.a};
 }
 
-engine::TextAlignment ToEngine(TextAlign alignment) {
+}  // namespace
+
+engine::TextAlignment ToTextAlignment(TextAlign alignment) {
     switch (alignment) {
         case TextAlign::Center:
             return engine::TextAlignment::Center;
@@ -23,8 +25,6 @@ engine::TextAlignment ToEngine(TextAlign alignment) {
             return engine::TextAlignment::Left;
     }
 }
-
-}  // namespace
 
 void UILabel::SetFont(engine::Font* font) {
     _font = font;
@@ -105,7 +105,7 @@ void UILabel::OnFill(std::vector<engine::DrawVertex>& out) {
     }
     engine::TextSettings settings;
     settings.size = _fontSize;
-    settings.alignment = ToEngine(_alignment);
+    settings.alignment = ToTextAlignment(_alignment);
     settings.lineSpacing = _spacingY;
     settings.maxWidth = _overflow == Overflow::ResizeFreely ? 0.0f : static_cast<float>(width());
     auto layout = font->Layout(runs, settings);

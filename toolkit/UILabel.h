@@ -17,6 +17,9 @@ namespace orv::toolkit {
 enum class TextAlign { Left = 1, Center = 2, Right = 3 };
 enum class Overflow { ShrinkContent = 0, ClampContent = 1, ResizeFreely = 2, ResizeHeight = 3 };
 
+// The text layer's alignment for a toolkit alignment.
+engine::TextAlignment ToTextAlignment(TextAlign alignment);
+
 class UILabel : public UIWidget {
     ORV_TYPE(UILabel, UIWidget)
 public:

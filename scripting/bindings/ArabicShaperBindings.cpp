@@ -2,15 +2,9 @@
 #include <string>
 
 #include "scripting/bind/SharedStack.h"
+#include "scripting/bindings/ArabicShaperShared.h"
 #include "scripting/bindings/Bindings.h"
 #include "ui/text/ArabicShaper.h"
-
-namespace orv::bind {
-template <>
-struct SharedClass<ui::ArabicShaper> {
-    static constexpr const char* Name = "ArabicShaper";
-};
-}  // namespace orv::bind
 
 namespace orv {
 

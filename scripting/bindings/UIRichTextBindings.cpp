@@ -2,19 +2,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Texture2D.h"
+#include "engine/scene/SceneObject.h"
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bind/ObjectStack.h"
 #include "scripting/bind/SharedStack.h"
+#include "scripting/bindings/ArabicShaperShared.h"
 #include "scripting/bindings/Bindings.h"
 #include "ui/richtext/UIRichText.h"
-
-namespace orv::bind {
-template <>
-struct SharedClass<ui::ArabicShaper> {
-    static constexpr const char* Name = "ArabicShaper";
-};
-}  // namespace orv::bind
 
 namespace orv {
 
@@ -55,6 +51,8 @@ void BindUIRichText(bind::Registry& registry) {
                 "Sets the font a face name stands for (nil removes it); \"code\" draws the clock.")
         .Method("RegisterAtlas", &R::RegisterAtlas,
                 "Lets images name an atlas the game holds (name, UIAtlas) without loading it.")
+        .Method("RegisterImage", &R::RegisterImage,
+                "Shows a whole texture as <img src=\"atlas/sprite\"> (atlas, sprite, Texture2D).")
         .Method("Refresh", &R::Refresh, "Lays out and draws now.")
         .Method(
             "SetShaper",
@@ -77,6 +75,11 @@ void BindUIRichText(bind::Registry& registry) {
                 return r.onLinkClick.Remove(static_cast<EventHandle>(handle));
             },
             "Removes a link callback by its handle.")
+        .Static(
+            "Create",
+            [](engine::SceneObject* parent, int maxWidth) { return R::Create(parent, maxWidth); },
+            "A host on a new child of parent with the built-in fonts (Arabic too), 20 px, "
+            "wrapping at maxWidth (0: no wrap).")
         .Static("ReleaseDeviceResources", &R::ReleaseDeviceResources,
                 "Every host drops what it drew and its images until laid out again.");
 }

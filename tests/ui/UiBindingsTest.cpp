@@ -12,6 +12,7 @@
 #include "ui/layout/MyScrollView.h"
 #include "ui/layout/UILayout.h"
 #include "ui/richtext/UIRichText.h"
+#include "ui/windows/DefaultResources.h"
 
 namespace orv::ui {
 namespace {
@@ -95,6 +96,36 @@ TEST_F(UiBindingsTest, ScriptsWriteRichTextAndHearItsLinks) {
     EXPECT_EQ(lua.Eval("clock"), "120");
     EXPECT_EQ(lua.Eval("width > 120"), "true");
     EXPECT_TRUE(lua.state.Bindings().Undocumented().empty());
+}
+
+TEST_F(UiBindingsTest, ScriptsShowAChatLineWithAnImageAndAnArabicLineInAFewCalls) {
+    DefaultResources::Register();
+    lua.Run(R"(
+        local icon = Texture2D.New(12, 10)
+        for x = 0, 11 do for y = 0, 9 do icon:SetPixel(x, y, {r = 1, g = 0, b = 0, a = 1}) end end
+        icon:Apply()
+        chat = UIRichText.Create(SceneObject.Find("UIRoot"), 120)
+        chat.transform.localPosition = {x = -64, y = 32, z = 0}
+        chat.fontSize = 14
+        chat:RegisterImage("demo", "icon", icon)
+        chat.text = 'Hero <img src="demo/icon"> ready<br>\u{645}\u{631}\u{62D}\u{628}\u{627}'
+        chat:Refresh()
+        lines = chat.size.y
+    )");
+    Frame();
+    Frame();
+    // The image (12 x 10) is drawn red on the first line, after "Hero ".
+    bool red = false;
+    for (int x = 20; x < 80; ++x) {
+        const engine::Color32 c = target->GetPixel32(x, kHeight - 1 - 12);
+        red = red || (c.r > 200 && c.g < 40);
+    }
+    EXPECT_TRUE(red);
+    const auto* chat = engine::SceneObject::Find("RichText")->GetComponent<UIRichText>();
+    ASSERT_EQ(chat->layout().lines.size(), 2u);
+    EXPECT_TRUE(chat->layout().lines[1].rightToLeft);
+    // The Arabic line's glyphs come from the built-in Arabic font.
+    EXPECT_GT(chat->layout().pieces.back().rect.width, 20);
 }
 
 TEST_F(UiBindingsTest, ScriptsTiltTheLoadingPicture) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Resources.h"
+#include "engine/assets/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "toolkit/Pivot.h"
@@ -20,17 +22,6 @@ namespace {
 std::vector<UIRichText*>& Hosts() {
     static std::vector<UIRichText*> hosts;
     return hosts;
-}
-
-engine::TextAlignment ToEngine(toolkit::TextAlign alignment) {
-    switch (alignment) {
-        case toolkit::TextAlign::Center:
-            return engine::TextAlignment::Center;
-        case toolkit::TextAlign::Right:
-            return engine::TextAlignment::Right;
-        default:
-            return engine::TextAlignment::Left;
-    }
 }
 
 // One object's worth of glyphs: plain text of one font, or one link on one
@@ -156,6 +147,47 @@ void UIRichText::RegisterAtlas(const std::string& name, toolkit::UIAtlas* atlas)
     MarkDirty();
 }
 
+void UIRichText::RegisterImage(const std::string& atlasName, const std::string& spriteName,
+                               engine::Texture2D* texture) {
+    if (!texture) {
+        return;
+    }
+    toolkit::UIAtlas* atlas = nullptr;
+    if (auto it = _atlases.find(atlasName);
+        it != _atlases.end() && it->second && it->second->texture() == texture) {
+        atlas = it->second.Get();
+    } else {
+        auto material =
+            std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Transparent Colored"));
+        material->SetMainTexture(texture);
+        atlas = GetSceneObject()->AddComponent<toolkit::UIAtlas>();
+        atlas->SetSpriteMaterial(material.get());
+        _imageMaterials.push_back(std::move(material));
+    }
+    std::vector<toolkit::UISpriteData> sprites = atlas->spriteList();
+    sprites.erase(std::remove_if(sprites.begin(), sprites.end(),
+                                 [&](const auto& s) { return s.name == spriteName; }),
+                  sprites.end());
+    sprites.push_back({spriteName, 0, 0, texture->Width(), texture->Height()});
+    atlas->SetSpriteList(std::move(sprites));
+    RegisterAtlas(atlasName, atlas);
+}
+
+UIRichText* UIRichText::Create(engine::SceneObject* parent, int maxWidth) {
+    engine::SceneObject* go = toolkit::UITools::AddChild(parent);
+    go->SetName("RichText");
+    auto* host = go->AddComponent<UIRichText>();
+    auto* font = engine::Resources::Load<engine::Font>("DefaultRes/font");
+    auto* arabic = engine::Resources::Load<engine::Font>("DefaultRes/font_arabic");
+    if (font && arabic && font->Fallbacks().empty()) {
+        font->SetFallbacks({arabic});
+    }
+    host->SetFont(font ? font : arabic);
+    host->SetFontSize(20);
+    host->SetMaxWidth(maxWidth);
+    return host;
+}
+
 engine::Font* UIRichText::FontFor(const RichTextStyle& style) const {
     if (!style.font.empty()) {
         if (auto it = _faces.find(style.font); it != _faces.end() && it->second) {
@@ -249,7 +281,7 @@ void UIRichText::Rebuild() {
     settings.font = _font.Get();
     settings.fontSize = _fontSize;
     settings.maxWidth = static_cast<float>(_maxWidth);
-    settings.alignment = ToEngine(_alignment);
+    settings.alignment = toolkit::ToTextAlignment(_alignment);
     settings.rightToLeft = _rightToLeft;
     settings.lineSpacing = _lineSpacing;
     _layouter.Layout(

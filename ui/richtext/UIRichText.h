@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/text/Font.h"
@@ -73,6 +75,15 @@ public:
     // Atlases the images may name without loading them (chat emoji the game
     // holds); others come from "Atlases/<name>/<name>".
     void RegisterAtlas(const std::string& name, toolkit::UIAtlas* atlas);
+    // A whole texture as the sprite "<atlasName>/<spriteName>" of an atlas
+    // the host keeps (one texture per atlas: another one replaces it).
+    void RegisterImage(const std::string& atlasName, const std::string& spriteName,
+                       engine::Texture2D* texture);
+
+    // A new host on a child of `parent` (its block's top left at the
+    // child's origin) with the built-in font ("DefaultRes/font", Arabic from
+    // "DefaultRes/font_arabic"), 20 pixels, wrapping at maxWidth.
+    static UIRichText* Create(engine::SceneObject* parent, int maxWidth = 0);
 
     engine::Color linkHoverColor = DefaultHoverColor();
     // A pressed link's colour: its own with red, green and blue multiplied.
@@ -115,6 +126,8 @@ private:
     engine::Ref<engine::Font> _font;
     std::map<std::string, engine::Ref<engine::Font>, std::less<>> _faces;
     std::map<std::string, engine::Ref<toolkit::UIAtlas>, std::less<>> _atlases;
+    // The materials of the atlases RegisterImage made.
+    std::vector<std::shared_ptr<engine::Material>> _imageMaterials;
     int _fontSize = 16;
     int _maxWidth = 0;
     toolkit::TextAlign _alignment = toolkit::TextAlign::Left;

@@ -7,5 +7,7 @@
 namespace orv {
 
 std::string_view DefaultFontBytes();
+// Its Arabic companion (Noto Sans Arabic), for text that mixes the scripts.
+std::string_view DefaultArabicFontBytes();
 
 }  // namespace orv

@@ -238,6 +238,10 @@ void DefaultResources::Register() {
     if (!DefaultFontBytes().empty()) {
         Resources::AddDefault("DefaultRes/font", ".ttf", std::string(DefaultFontBytes()));
     }
+    if (!DefaultArabicFontBytes().empty()) {
+        Resources::AddDefault("DefaultRes/font_arabic", ".ttf",
+                              std::string(DefaultArabicFontBytes()));
+    }
     Resources::AddDefault("DefaultRes/loading", ".prefab", LoadingIndicator());
     Resources::AddDefault("LoadingRes/UI/ui_splash", ".prefab", Splash());
     Resources::AddDefault("LoadingRes/UI/ui_ko_inform", ".prefab", KoInform());
