@@ -28,7 +28,7 @@ TEST(NetFaults, SettingsAreReadStrictlyAndWrittenBack) {
     NetFaults again;
     ASSERT_TRUE(NetFaults::Parse(faults.ToJson(), again, error));
     EXPECT_EQ(again, faults);
-    EXPECT_TRUE(faults.Active());
+    EXPECT_EQ(faults.Active(), NetFaults::BuiltIn());
     EXPECT_FALSE(NetFaults{}.Active());
     EXPECT_FALSE((NetFaults{.StallAfterBytes = 10}).Active()) << "a stall needs its length";
 
@@ -80,6 +80,9 @@ Fetched Fetch(const std::string& url, std::optional<NetFaults> faults) {
 }
 
 TEST(NetFaults, HttpRequestsAreDelayedCappedStalledAndCut) {
+    if (!NetFaults::BuiltIn()) {
+        GTEST_SKIP() << "built without the fault layer";
+    }
     MainThread::MarkCurrent();
     test::HttpTestServer server;
     const std::string body(20000, 'b');

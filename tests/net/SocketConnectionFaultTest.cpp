@@ -20,6 +20,12 @@ using engine::NetFaults;
 
 class SocketConnectionFaultTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!NetFaults::BuiltIn()) {
+            GTEST_SKIP() << "built without the fault layer";
+        }
+    }
+
     void Connect(const NetFaults& faults) {
         recorder.Attach(connection);
         connection.SetFaults(faults);

@@ -285,7 +285,7 @@ TEST_F(ScriptApiTest, ScriptsSetNetworkFaultsForNewConnections) {
         << lua->Eval("why2");
     lua->Run("NetFaults.Clear()");
     EXPECT_FALSE(engine::NetFaults::Default().Active());
-    EXPECT_EQ(lua->Eval("NetFaults.BuiltIn()"), "true");
+    EXPECT_EQ(lua->Eval("NetFaults.BuiltIn()"), engine::NetFaults::BuiltIn() ? "true" : "false");
 }
 
 TEST_F(ScriptApiTest, ScriptsReadTheScreenTouchesKeysAndKeyboard) {
