@@ -1,12 +1,15 @@
 #include "anim/ParticleLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "anim/UIRegistries.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/render/DrawRequest.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Renderer.h"
@@ -265,12 +268,23 @@ void ParticleLayer::LateUpdate() {
         return;
     }
     last_clipArea = area;
+    // The toolkit's clip variants read the region in the form its panels
+    // hand them (offset and scale); the UI effect program reads corners.
+    const engine::Vector4 range =
+        engine::ClipRegion::SoftRect(
+            {(lowerLeft.x + upperRight.x) / 2, (lowerLeft.y + upperRight.y) / 2},
+            {std::abs(upperRight.x - lowerLeft.x), std::abs(upperRight.y - lowerLeft.y)})
+            .range;
     for (const auto& renderer : mParticleRenders) {
         if (!renderer) {
             break;
         }
+        const engine::Material* material = renderer->sharedMaterial();
+        const bool readsCorners =
+            material && material->GetShader() &&
+            material->GetShader()->Program() == engine::DeviceProgram::UiEffect;
         engine::MaterialPropertyBlock block;
-        block.SetVector("_ClipRange0", area);
+        block.SetVector("_ClipRange0", readsCorners ? area : range);
         renderer->SetPropertyBlock(block);
     }
 }

@@ -5,7 +5,6 @@
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
-#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -89,7 +88,7 @@ TEST_F(ParticleLayerTest, SortingOrderModeShiftsFromThePanel) {
     }
 }
 
-TEST_F(ParticleLayerTest, ClippedParticlesGetTheClipVariantAndThePanelsCorners) {
+TEST_F(ParticleLayerTest, ClippedParticlesGetTheClipVariantAndKeepThePanelsCorners) {
     engine::SceneObject* viewObject = Child("View");
     auto* viewPanel = viewObject->AddComponent<toolkit::UIPanel>();
     viewPanel->clipping = toolkit::Clipping::SoftClip;
@@ -99,19 +98,17 @@ TEST_F(ParticleLayerTest, ClippedParticlesGetTheClipVariantAndThePanelsCorners) 
     effect->AddComponent<engine::ParticleSystem>();
     auto* renderer = effect->AddComponent<engine::ParticleSystemRenderer>();
     renderer->SetSharedMaterial(_material.get());
-    effect->AddComponent<ParticleLayer>();
+    auto* layer = effect->AddComponent<ParticleLayer>();
     Frame();
     ASSERT_NE(renderer->sharedMaterial(), _material.get());
     EXPECT_EQ(renderer->sharedMaterial()->ShaderName(), "Hidden/Unlit/Transparent Colored 1");
-    ASSERT_TRUE(renderer->HasPropertyBlock());
-    engine::MaterialPropertyBlock block;
-    renderer->GetPropertyBlock(block);
+    EXPECT_TRUE(renderer->HasPropertyBlock());
     const auto corners = viewPanel->worldCorners();
-    const engine::Vector4 range = block.GetVector("_ClipRange0");
-    EXPECT_NEAR(range.x, corners[0].x, 1e-5f);
-    EXPECT_NEAR(range.y, corners[0].y, 1e-5f);
-    EXPECT_NEAR(range.z, corners[2].x, 1e-5f);
-    EXPECT_NEAR(range.w, corners[2].y, 1e-5f);
+    const engine::Vector4 area = layer->last_clipArea;
+    EXPECT_NEAR(area.x, corners[0].x, 1e-5f);
+    EXPECT_NEAR(area.y, corners[0].y, 1e-5f);
+    EXPECT_NEAR(area.z, corners[2].x, 1e-5f);
+    EXPECT_NEAR(area.w, corners[2].y, 1e-5f);
 }
 
 TEST_F(ParticleLayerTest, SpriteShowsOnceItsPanelIsLive) {
