@@ -103,7 +103,8 @@ def write_contact_sheet(path, pictures, scale=2, columns=3):
 
 
 # What must be seen at known spots of the captures the scripts chose:
-# (capture, what, box x0, y0, x1, y1 in a 480x270 picture, test of a pixel).
+# (capture, what, box x0, y0, x1, y1 in a 480x270 picture, test of a pixel
+# [, "all"]): some pixel of the box passes the test, or every one.
 SPOTS = [
     *[(f"boot{n}_loading", what, box, test) for n in (1, 2) for what, box, test in [
         ("the loading bar's fill is blue at its left", (70, 224, 200, 232),
@@ -111,6 +112,18 @@ SPOTS = [
         ("the loading bar is still empty at its right", (330, 224, 410, 232),
          lambda r, g, b: b < 120),
     ]],
+    ("boot2_game", "the battle button is red", (90, 230, 165, 250),
+     lambda r, g, b: r > 150 and g < 90 and b < 80),
+    ("boot2_game", "the crest is yellow around its magenta gem", (32, 62, 46, 76),
+     lambda r, g, b: r > 200 and g > 170 and b < 90),
+    ("boot2_game", "the crest's gem is magenta", (52, 82, 68, 98),
+     lambda r, g, b: r > 170 and g < 80 and b > 120),
+    ("boot2_game", "the title's colour codes make \"day 3\" light blue", (280, 12, 330, 30),
+     lambda r, g, b: b > 200 and g > 170 and r < 140),
+    ("boot2_game", "the list's entries show inside its clip", (250, 120, 300, 200),
+     lambda r, g, b: 40 < r < 70 and 65 < g < 95 and 100 < b < 130),
+    ("boot2_game", "nothing of the list shows below its clip", (250, 205, 420, 220),
+     lambda r, g, b: r < 40 and g < 50 and b < 65, "all"),
     ("boot2_window", "the alert's OK button is green", (200, 196, 280, 214),
      lambda r, g, b: g > 120 and g > r + 40 and g > b + 40),
     ("boot2_window", "the title's colour code makes \"Winter\" yellow", (195, 50, 245, 68),
@@ -121,18 +134,19 @@ SPOTS = [
 
 
 def check_spots(run_dir, pictures):
-    """Each spot's box holds at least one pixel that passes its test."""
+    """Each spot's box passes its test."""
     ok = True
-    for name, what, (x0, y0, x1, y1), test in SPOTS:
+    for name, what, (x0, y0, x1, y1), test, *mode in SPOTS:
         if name not in pictures:
             ok = report(False, f"capture {name}", f"missing in {run_dir}") and ok
             continue
         width, height, rows = pictures[name]
         sx, sy = width / 480, height / 270
-        hits = sum(1 for y in range(int(y0 * sy), int(y1 * sy), 2)
-                   for x in range(int(x0 * sx), int(x1 * sx), 2)
-                   if test(*rows[y][x * 4:x * 4 + 3]))
-        ok = report(hits > 0, f"capture {name}", f"{what} ({hits} pixels)") and ok
+        tested = [test(*rows[y][x * 4:x * 4 + 3]) for y in range(int(y0 * sy), int(y1 * sy), 2)
+                  for x in range(int(x0 * sx), int(x1 * sx), 2)]
+        hits = sum(tested)
+        passed = hits == len(tested) if mode == ["all"] else hits > 0
+        ok = report(passed, f"capture {name}", f"{what} ({hits} of {len(tested)} pixels)") and ok
     return ok
 
 

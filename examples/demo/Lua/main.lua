@@ -16,6 +16,7 @@ local Window = require("demo.window")
 local Capture = require("demo.capture")
 local Startup = require("demo.startup")
 local Save = require("demo.save")
+local Game = require("demo.game")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -85,6 +86,7 @@ local function SecondBoot(settings)
     Waits.AddSteps(steps)
     Music.AddSteps(steps)
     Window.AddSteps(steps)
+    Game.AddSteps(steps)
     steps:Run(Finish)
 end
 

@@ -1,0 +1,135 @@
+-- A game window built from the package's template: a title with colour
+-- codes, a crest, a row of buttons and a recycling list of 1,000 entries.
+-- A touch on the battle button opens an alert; a touch on its button
+-- closes it.
+local Capture = require("demo.capture")
+
+local Game = {}
+
+local TEMPLATE = "ui/windows/game.prefab"
+local ENTRIES = 1000
+local ITEM = 60
+
+local function UICamera()
+    return SceneObject.FindWithTag("LUi").transform:Find("Camera"):GetComponent(Camera)
+end
+
+local function ScreenPoint(transform)
+    local p = UICamera():WorldToScreenPoint(transform.position)
+    return {x = p.x, y = p.y}
+end
+
+-- Down in one frame, up in the next, then `after` two frames later.
+local function Tap(at, after, name)
+    Input.BeginTouch(0, at)
+    OrvCo.WaitForFrame(1, function()
+        Input.EndTouch(0, at)
+        OrvCo.WaitForFrame(2, after, name .. ".after")
+    end, name .. ".up")
+end
+
+local function Labels(content)
+    local shown = {}
+    for i = 0, content.childCount - 1 do
+        local label = content:GetChild(i):Find("label"):GetComponent(UILabel)
+        shown[#shown + 1] = tonumber(label.text:match("%d+"))
+    end
+    table.sort(shown)
+    return shown
+end
+
+function Game.AddSteps(steps)
+    local window, wrap, content
+
+    steps:Add("game window from a template", function(done)
+        local template = ResManager.LoadAsset(TEMPLATE, SceneObject)
+        if not template then
+            return done(false, TEMPLATE .. " did not load")
+        end
+        window = UITools.AddChild(SceneObject.FindWithTag("LUi"), template)
+        content = window.transform:Find("list/content")
+        wrap = content.sceneObject:AddComponent(FlexibleWrapContent)
+        wrap.itemSize = ITEM
+        -- Data indices run from -1 down: entry n is index -n.
+        wrap.minIndex = -ENTRIES
+        wrap.maxIndex = -1
+        wrap.onInitializeItem = function(item, _, index)
+            item.transform:Find("label"):GetComponent(UILabel).text = "Entry " .. -index
+        end
+        -- The list finds its scroll view once it has started.
+        OrvCo.WaitForFrame(1, function()
+            wrap:SortBasedOnScrollMovement(true)
+        end, "demo.game.started")
+        OrvCo.WaitForFrame(2, function()
+            Capture.Take("game")
+            local title = window.transform:Find("title"):GetComponent(UILabel).processedText
+            local battle = ScreenPoint(window.transform:Find("btn_battle"))
+            local chat = ScreenPoint(window.transform:Find("btn_chat"))
+            -- The 1280x720 layout on this screen: buttons 300 UI pixels
+            -- either side of the centre, 280 below it.
+            local scale = Screen.height / 720
+            local function near(p, x, y)
+                return math.abs(p.x - (Screen.width / 2 + x * scale)) < 1
+                    and math.abs(p.y - (Screen.height / 2 + y * scale)) < 1
+            end
+            local shown = Labels(content)
+            done(title == "Winter Camp, day 3" and near(battle, -300, -280) and near(chat, 300, -280)
+                and shown[1] == 1,
+                string.format("title \"%s\", battle button at (%.1f, %.1f), chat at (%.1f, %.1f), "
+                    .. "list shows entries %d to %d", title, battle.x, battle.y, chat.x, chat.y,
+                    shown[1] or -1, shown[#shown] or -1))
+        end, "demo.game.built")
+    end)
+
+    steps:Add("list of 1,000 entries", function(done)
+        local scroll = window.transform:Find("list"):GetComponent(UIScrollView)
+        -- Less than an item per move, as a drag would go, to the far end.
+        local atEnd = Labels(content)
+        local moves = 0
+        while atEnd[#atEnd] < ENTRIES and moves < ENTRIES * ITEM / 48 + 100 do
+            scroll:MoveRelative({x = 0, y = 48, z = 0})
+            moves = moves + 1
+            atEnd = Labels(content)
+        end
+        for _ = 1, ENTRIES * ITEM / 2 / 50 do
+            scroll:MoveRelative({x = 0, y = -50, z = 0})
+        end
+        local middle = Labels(content)
+        local items = content.childCount
+        done(items == 8 and atEnd[#atEnd] == ENTRIES and atEnd[1] == ENTRIES - 7
+            and middle[#middle] - middle[1] == 7 and math.abs(middle[1] - (atEnd[1] - ENTRIES / 2)) <= 1,
+            string.format("%d items recycled: entries %d to %d at the end, %d to %d half-way back",
+                items, atEnd[1] or -1, atEnd[#atEnd] or -1, middle[1] or -1, middle[#middle] or -1))
+    end)
+
+    steps:Add("battle button opens an alert", function(done)
+        local clicks = 0
+        local button = window.transform:Find("btn_battle")
+        button:GetComponent(UIButton):AddOnClick(function()
+            clicks = clicks + 1
+            UIManager.ShowConfirmAlert("[ff6644]Battle[-]", "The snow wolves are coming.", "Fight",
+                false, function() end, function() end)
+        end)
+        Tap(ScreenPoint(button), function()
+            local alert = UIManager.GetUIComponent("ui_alert")
+            if clicks ~= 1 or not alert then
+                return done(false, string.format("%d clicks, alert %s", clicks,
+                    alert and "open" or "not open"))
+            end
+            OrvCo.WaitForFrame(1, function()
+                Tap(ScreenPoint(alert.transform:Find("btn_yes")), function()
+                    local open = UIManager.IsOpen("ui_alert")
+                    done(not open, string.format("a tap on the battle button clicked it once and "
+                        .. "opened the alert; a tap on its button %s it", open and "left" or "closed"))
+                end, "demo.game.yes")
+            end, "demo.game.layout")
+        end, "demo.game.battle")
+    end)
+
+    steps:Add("game window closes", function(done)
+        Object.Destroy(window)
+        done(true, "destroyed")
+    end)
+end
+
+return Game
