@@ -31,7 +31,7 @@ void PlayableDirector::Play() {
     if (_running.empty()) {
         _time = 0.0;
         for (const TimelineClip& clip : playableAsset->clips) {
-            _running.push_back({clip.asset ? clip.asset->CreatePlayable()
+            _running.push_back({clip.asset ? clip.asset->CreatePlayable(GetSceneObject())
                                            : std::make_unique<PlayableBehaviour>()});
         }
     }

@@ -2,10 +2,10 @@
 // The smallest timeline sequencer: a TimelineAsset is a list of clips, each
 // a PlayableAsset placed at a start time for a duration; a PlayableDirector
 // plays one timeline on its object. A clip's behaviour is created from its
-// asset when the director starts playing, gets OnBehaviourPlay when the
-// playhead enters the clip (or the director resumes inside it), and
-// OnBehaviourPause when the playhead leaves it, the director pauses or
-// stops, or the timeline ends. Main thread only.
+// asset, bound to the director's object, when the director starts playing;
+// it gets OnBehaviourPlay when the playhead enters the clip (or the
+// director resumes inside it), and OnBehaviourPause when the playhead leaves it, the director
+// pauses or stops, or the timeline ends. Main thread only.
 
 #include <memory>
 #include <vector>
@@ -21,11 +21,16 @@ public:
     virtual void OnBehaviourPause() {}
 };
 
-// A clip type of the timeline; makes one behaviour per playing director.
+class SceneObject;
+
+// A clip type of the timeline; makes one behaviour per playing director,
+// bound to `owner`: the sequence's root, the object of the director that
+// plays it.
 class PlayableAsset : public Object {
     ORV_TYPE(PlayableAsset, Object)
 public:
-    virtual std::unique_ptr<PlayableBehaviour> CreatePlayable() const {
+    virtual std::unique_ptr<PlayableBehaviour> CreatePlayable(SceneObject* owner) const {
+        (void)owner;
         return std::make_unique<PlayableBehaviour>();
     }
 };

@@ -127,6 +127,20 @@ void Material::AppendValues(std::vector<ShaderValue>& out) const {
     }
 }
 
+void Material::AppendMatrices(std::vector<ShaderMatrix>& out) const {
+    for (const auto& [name, value] : _matrices) {
+        out.push_back({name, value});
+    }
+}
+
+void Material::AppendTextures(std::vector<ShaderTexture>& out) const {
+    for (const auto& [name, slot] : _textures) {
+        if (const Texture* texture = GetTexture(name)) {
+            out.push_back({name, texture->OnDevice()});
+        }
+    }
+}
+
 void Material::SetTexture(std::string_view name, Texture* texture) {
     TextureSlot& slot = _textures[std::string(name)];
     slot.reference = {};

@@ -84,6 +84,10 @@ public:
     // Every float, colour and vector the material sets, then its shader's
     // defaults, as four numbers by name (floats in x); earlier ones win.
     void AppendValues(std::vector<ShaderValue>& out) const;
+    // Every matrix, and every texture that resolves (on the device), by name.
+    void AppendMatrices(std::vector<ShaderMatrix>& out) const;
+    void AppendTextures(std::vector<ShaderTexture>& out) const;
+    bool HasMatrices() const { return !_matrices.empty(); }
 
 private:
     struct TextureSlot {

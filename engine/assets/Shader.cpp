@@ -59,6 +59,19 @@ Object* Shader::GetGlobalTexture(std::string_view name) {
 const std::map<std::string, Vector4, std::less<>>& Shader::GlobalValues() {
     return TheGlobals().values;
 }
+const std::map<std::string, Ref<Object>, std::less<>>& Shader::GlobalTextures() {
+    return TheGlobals().textures;
+}
+const std::set<std::string, std::less<>>& Shader::GlobalKeywords() {
+    return TheGlobals().keywords;
+}
+
+std::optional<DeviceProgram> Shader::PassProgram(int pass) const {
+    if (pass >= 0 && static_cast<std::size_t>(pass) < _passes.size()) {
+        return _passes[static_cast<std::size_t>(pass)];
+    }
+    return _program;
+}
 void Shader::EnableKeyword(std::string_view keyword) {
     TheGlobals().keywords.emplace(keyword);
 }
@@ -131,6 +144,7 @@ std::shared_ptr<Shader> Shader::Decode(std::string_view text, std::string& error
     }
     if (builtin) {
         shader->_program = builtin->_program;
+        shader->_passes = builtin->_passes;
         shader->_renderQueue = builtin->_renderQueue;
     }
     if (auto queue = doc->find("renderQueue"); queue != doc->end()) {

@@ -65,6 +65,11 @@ public:
     // built-in shader of its name gives one.
     std::optional<DeviceProgram> Program() const { return _program; }
     void SetProgram(std::optional<DeviceProgram> program) { _program = program; }
+    // A shader of several passes (image effects) draws pass i with program
+    // i of this list; a pass outside it, or -1, draws with Program().
+    void SetPassPrograms(std::vector<DeviceProgram> passes) { _passes = std::move(passes); }
+    std::optional<DeviceProgram> PassProgram(int pass) const;
+    int passCount() const { return _passes.empty() ? 1 : static_cast<int>(_passes.size()); }
 
     // Values every material sees where neither it nor its shader sets one.
     // Class-wide, main thread only.
@@ -77,6 +82,8 @@ public:
     static Vector4 GetGlobalVector(std::string_view name);
     static Object* GetGlobalTexture(std::string_view name);
     static const std::map<std::string, Vector4, std::less<>>& GlobalValues();
+    static const std::map<std::string, Ref<Object>, std::less<>>& GlobalTextures();
+    static const std::set<std::string, std::less<>>& GlobalKeywords();
     static void EnableKeyword(std::string_view keyword);
     static void DisableKeyword(std::string_view keyword);
     static bool IsKeywordEnabled(std::string_view keyword);
@@ -86,6 +93,7 @@ public:
 private:
     int _renderQueue = kGeometryQueue;
     std::optional<DeviceProgram> _program;
+    std::vector<DeviceProgram> _passes;
 };
 
 }  // namespace orv::engine

@@ -19,6 +19,15 @@ std::shared_ptr<Shader> Make(const char* name, DeviceProgram program, int queue,
     return shader;
 }
 
+Shader* Find(const std::vector<std::shared_ptr<Shader>>& shaders, std::string_view name) {
+    for (const auto& shader : shaders) {
+        if (shader->Name() == name) {
+            return shader.get();
+        }
+    }
+    return nullptr;
+}
+
 const std::vector<std::shared_ptr<Shader>>& Table() {
     static const std::vector<std::shared_ptr<Shader>> table = [] {
         constexpr int opaque = Shader::kGeometryQueue;
@@ -34,9 +43,22 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
             Make("UI/Effect", DeviceProgram::UiEffect, transparent),
             Make("Hidden/UI/Effect 1", DeviceProgram::UiEffect, transparent),
             Make("Hidden/Shadow", DeviceProgram::Flat, opaque, {}),
-            Make("Hidden/Postprocessing/RadialBlur", DeviceProgram::Unlit, opaque),
+            Make("Hidden/Postprocessing/RadialBlur", DeviceProgram::RadialBlur, opaque,
+                 {"_MainTex", "_BlurTex"}),
+            Make("Hidden/Postprocessing/Bloom", DeviceProgram::BloomPrefilter, opaque),
+            Make("Hidden/Postprocessing/Uber", DeviceProgram::PostComposite, opaque,
+                 {"_MainTex", "_BloomTex"}),
+            // After the geometry it darkens, which it draws over again.
+            Make("Hidden/ShadowProjector/Multiply", DeviceProgram::ShadowProjector, opaque + 450,
+                 {"_ShadowTex"}),
+            Make("Scene/Water", DeviceProgram::Water, opaque, {"_ReflectionTex"}),
             Make("Hidden/Fallback", DeviceProgram::Fallback, opaque, {}),
         };
+        Find(shaders, "Hidden/Postprocessing/RadialBlur")
+            ->SetPassPrograms({DeviceProgram::RadialBlur, DeviceProgram::RadialBlurBlend});
+        Find(shaders, "Hidden/Postprocessing/Bloom")
+            ->SetPassPrograms({DeviceProgram::BloomPrefilter, DeviceProgram::Blur});
+        Find(shaders, "Scene/Water")->colors["_SkyColor"] = Color(0.5f, 0.7f, 0.9f, 1);
         for (auto& shader : shaders) {
             shader->colors["_Color"] = Color(1, 1, 1, 1);
             shader->tags["RenderType"] =
@@ -50,12 +72,7 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
 }  // namespace
 
 Shader* BuiltinShader(std::string_view name) {
-    for (const auto& shader : Table()) {
-        if (shader->Name() == name) {
-            return shader.get();
-        }
-    }
-    return nullptr;
+    return Find(Table(), name);
 }
 
 std::vector<Shader*> BuiltinShaders() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/assets/Shader.h"
+#include "engine/render/GL.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ShaderFallback.h"
 
@@ -26,7 +27,7 @@ const Texture* MainTexture(const DrawItem& item) {
 
 DeviceProgram ProgramOf(const DrawItem& item) {
     const Shader* shader = item.shader ? item.shader : item.material->GetShader();
-    std::optional<DeviceProgram> program = shader ? shader->Program() : std::nullopt;
+    std::optional<DeviceProgram> program = shader ? shader->PassProgram(item.pass) : std::nullopt;
     if (!program) {
         WarnShaderFallback(shader ? shader->Name() : item.material->ShaderName());
         return DeviceProgram::Fallback;
@@ -49,9 +50,18 @@ DeviceProgram ProgramOf(const DrawItem& item) {
     }
 }
 
+bool HasMatrices(const DrawItem& item) {
+    return item.material->HasMatrices() ||
+           (item.properties && !item.properties->Matrices().empty());
+}
+
 bool SameInputs(const DrawItem& a, const DrawItem& b) {
     if (a.material != b.material || a.shader != b.shader || MainTexture(a) != MainTexture(b) ||
-        Transparent(a) != Transparent(b)) {
+        Transparent(a) != Transparent(b) || a.pass != b.pass) {
+        return false;
+    }
+    // Matrices apply to each item's own local positions.
+    if ((HasMatrices(a) || HasMatrices(b)) && a.localToWorld != b.localToWorld) {
         return false;
     }
     const bool aLines = a.geometry && a.geometry->lines;
@@ -158,6 +168,51 @@ void CollectValues(const DrawItem& item, std::vector<ShaderValue>& values) {
     }
 }
 
+// Matrices are given for local positions and the batch holds world ones,
+// so each takes the item's world-to-local first. Earlier ones win.
+void CollectMatrices(const DrawItem& item, std::vector<ShaderMatrix>& matrices) {
+    matrices.clear();
+    if (item.properties) {
+        for (const auto& [name, value] : item.properties->Matrices()) {
+            matrices.push_back({name, value});
+        }
+    }
+    item.material->AppendMatrices(matrices);
+    if (!matrices.empty() && !item.localToWorld.isIdentity()) {
+        const Matrix4x4 worldToLocal = item.localToWorld.inverse();
+        for (ShaderMatrix& matrix : matrices) {
+            matrix.value = matrix.value * worldToLocal;
+        }
+    }
+}
+
+void CollectTextures(const DrawItem& item, std::vector<ShaderTexture>& textures) {
+    textures.clear();
+    if (item.properties) {
+        for (const auto& [name, texture] : item.properties->Textures()) {
+            if (const Texture* live = texture.Get()) {
+                textures.push_back({name, live->OnDevice()});
+            }
+        }
+    }
+    item.material->AppendTextures(textures);
+    for (const auto& [name, object] : Shader::GlobalTextures()) {
+        if (const auto* texture = Cast<Texture>(object.Get())) {
+            textures.push_back({name, texture->OnDevice()});
+        }
+    }
+}
+
+CullMode CullOf(const DrawItem& item) {
+    // "_Cull" as the shaders' documents give it: 0 off, 1 front, 2 back.
+    const int cull = item.material->HasProperty("_Cull") ? item.material->GetInt("_Cull") : 0;
+    if (cull != 1 && cull != 2) {
+        return CullMode::Off;
+    }
+    const bool front = (cull == 1) != GL::invertCulling;
+    return front ? CullMode::Front : CullMode::Back;
+}
+
 }  // namespace
 
 const Material& DefaultMaterial() {
@@ -235,6 +290,9 @@ void DrawList::Sort() {
 }
 
 void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
+    const auto& globalKeywords = Shader::GlobalKeywords();
+    _keywords.assign(globalKeywords.begin(), globalKeywords.end());
+    const std::size_t globalCount = _keywords.size();
     for (const DrawBatch& batch : _batches) {
         const DrawItem& first = _items[batch.first];
         _vertices.clear();
@@ -254,6 +312,11 @@ void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
             AppendWorld(_items[i], _vertices, _indices);
         }
         CollectValues(first, _values);
+        CollectMatrices(first, _matrices);
+        CollectTextures(first, _textures);
+        _keywords.resize(globalCount);
+        const auto& own = first.material->ShaderKeywords();
+        _keywords.insert(_keywords.end(), own.begin(), own.end());
         DeviceDraw draw;
         draw.program = ProgramOf(first);
         draw.vertices = _vertices;
@@ -268,10 +331,16 @@ void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
             draw.sampling.point = texture->filterMode == FilterMode::Point;
         }
         const bool transparent = Transparent(first);
-        draw.blend = transparent ? BlendMode::Alpha : BlendMode::Opaque;
+        const bool multiply = draw.program == DeviceProgram::ShadowProjector;
+        draw.blend =
+            multiply ? BlendMode::Multiply : (transparent ? BlendMode::Alpha : BlendMode::Opaque);
         draw.depthTest = true;
-        draw.depthWrite = !transparent;
+        draw.depthWrite = !transparent && !multiply;
+        draw.cull = CullOf(first);
         draw.values = _values;
+        draw.matrices = _matrices;
+        draw.textures = _textures;
+        draw.keywords = _keywords;
         device.Draw(draw);
     }
 }

@@ -41,6 +41,8 @@ struct DrawItem {
     Color32 tint{255, 255, 255, 255};
     // -1 takes the material's.
     int renderQueue = -1;
+    // The shader pass drawn (image effects); -1 is the shader's program.
+    int pass = -1;
     int sortingOrder = 0;
     // Along the camera's forward axis, from the camera.
     float distance = 0.0f;
@@ -75,6 +77,9 @@ private:
     std::vector<DrawVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<ShaderValue> _values;
+    std::vector<ShaderMatrix> _matrices;
+    std::vector<ShaderTexture> _textures;
+    std::vector<std::string> _keywords;
 };
 
 // The material requests draw with when they have none.

@@ -49,6 +49,7 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
     item.texture = source;
     // A blit replaces what is there, whatever the material's queue says.
     item.renderQueue = Shader::kGeometryQueue;
+    item.pass = pass;
     list.Add(item);
     list.Sort();
     RenderDevice& device = RenderDevice::Get();

@@ -35,7 +35,7 @@ class Graphics {
 public:
     // Draws `source` over all of `destination` (null: the screen) with the
     // material (null: a plain copy) and its main texture set to the source.
-    // Every program has one pass; pass is logged only.
+    // `pass` picks one of a multi-pass shader's programs (-1: its first).
     static void Blit(Texture* source, RenderTexture* destination, Material* material = nullptr,
                      int pass = -1);
     // Draws the mesh with the material for every camera of this frame whose

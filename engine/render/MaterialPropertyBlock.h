@@ -43,6 +43,8 @@ public:
 
     // Every float, colour and vector as four numbers, by name.
     const std::map<std::string, Vector4, std::less<>>& Values() const { return _values; }
+    const std::map<std::string, Matrix4x4, std::less<>>& Matrices() const { return _matrices; }
+    const std::map<std::string, Ref<Texture>, std::less<>>& Textures() const { return _textures; }
 
     bool operator==(const MaterialPropertyBlock& other) const;
 

@@ -10,4 +10,13 @@ PostProcessProfile& PostProcessVolume::profile() {
     return *_profile;
 }
 
+void PostProcessVolume::SetSharedProfile(std::shared_ptr<PostProcessProfile> profile) {
+    sharedProfile = std::move(profile);
+    _profile.reset();
+}
+
+const PostProcessProfile* PostProcessVolume::renderedProfile() const {
+    return _profile ? _profile.get() : sharedProfile.get();
+}
+
 }  // namespace orv::engine

@@ -54,9 +54,23 @@ enum class DeviceProgram {
                        // _ClipCenter with _ClipRadius, times _SystemAlpha
     Flat,              // one colour, _FlatColor (black): casters drawn as shadows
     Fallback,          // magenta, for shaders that cannot be found
+    // Screen and scene effects (GlslEffects.cpp):
+    ShadowProjector,  // multiplies _ShadowColor / 255 where _ShadowTex, seen through
+                      // _GlobalProjector, holds a caster
+    Water,            // _Color, times _ReflectionTex at the pixel's screen point
+                      // while the keyword USE_REFLECTION is on
+    RadialBlur,       // pass 0: samples toward _Center, _SampleDistance apart
+    RadialBlurBlend,  // pass 1: sharp to _BlurTex by distance from _Center * _Intensity
+    BloomPrefilter,   // what is brighter than _Threshold
+    Blur,             // five taps along _BlurDirection (uv units)
+    PostComposite,    // exposure (2^_Exposure), _BloomTex added, vignette
 };
 
-enum class BlendMode { Opaque, Alpha, Additive, Premultiplied };
+// Multiply: the destination times the source colour (projected shadows).
+enum class BlendMode { Opaque, Alpha, Additive, Premultiplied, Multiply };
+
+// Which faces are not drawn; "front" faces wind counter-clockwise on screen.
+enum class CullMode { Off, Front, Back };
 
 // A pixel format on the device: four 8-bit channels, or alpha only (sampled
 // as white with that alpha).
@@ -66,6 +80,17 @@ enum class DeviceFormat { RGBA8, Alpha8 };
 struct ShaderValue {
     std::string name;
     Vector4 value;
+};
+struct ShaderMatrix {
+    std::string name;
+    Matrix4x4 value;
+};
+
+class DeviceTexture;
+// A texture a program samples besides "_MainTex"; null samples clear.
+struct ShaderTexture {
+    std::string name;
+    const DeviceTexture* texture = nullptr;
 };
 
 // A texture on the device; freed (on the device) when destroyed.
@@ -117,7 +142,14 @@ struct DeviceDraw {
     BlendMode blend = BlendMode::Opaque;
     bool depthTest = false;
     bool depthWrite = false;
+    CullMode cull = CullMode::Off;
     std::span<const ShaderValue> values;
+    // Matrix uniforms; those on vertex positions take world space (the
+    // positions given).
+    std::span<const ShaderMatrix> matrices;
+    std::span<const ShaderTexture> textures;
+    // Keywords on for this draw: programs that vary by one read it.
+    std::span<const std::string> keywords;
 };
 
 // What the device did since the counters were last reset.

@@ -7,9 +7,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawRequest.h"
+#include "engine/render/PostProcessPasses.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/WillRender.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -67,6 +69,7 @@ void DrawInto(Camera& camera, DeviceTarget& target, const Rect& pixels) {
     }
     DrawList& list = *lists[depth];
     ++depth;
+    WillRender::Notify(view, *view.culling);
     CollectView(view, list);
     DrawView(view, list);
     --depth;
@@ -85,16 +88,28 @@ void RenderPhase::RenderCamera(Camera& camera) {
     RenderTexture* texture = camera.targetTexture.Get();
     DeviceTarget& target = texture ? texture->Target() : ScreenTarget();
     const Rect pixels = camera.pixelRect();
-    if (!camera.onRenderImage) {
+    const PostProcessProfile* post = PostProcessPasses::For(camera);
+    if (!camera.onRenderImage && !post) {
         DrawInto(camera, target, pixels);
         return;
     }
-    // The hook gets the camera's image and writes the destination itself.
-    RenderTexture* source = RenderTexture::GetTemporary(target.Width(), target.Height(), 24);
+    // The volume's passes, then the hook, get the camera's image; the last
+    // of them writes the destination.
+    const int width = target.Width();
+    const int height = target.Height();
+    RenderTexture* source = RenderTexture::GetTemporary(width, height, 24);
     DrawInto(camera, source->Target(), pixels);
     auto hook = camera.onRenderImage;
-    hook(*source, texture);
-    RenderTexture::ReleaseTemporary(source);
+    if (post) {
+        RenderTexture* passed = hook ? RenderTexture::GetTemporary(width, height) : texture;
+        PostProcessPasses::Run(*post, *source, passed);
+        RenderTexture::ReleaseTemporary(source);
+        source = hook ? passed : nullptr;
+    }
+    if (source) {
+        hook(*source, texture);
+        RenderTexture::ReleaseTemporary(source);
+    }
 }
 
 void RenderPhase::RenderCameras() {

@@ -17,7 +17,21 @@ void BindPostProcessVolume(bind::Registry& registry) {
         .Property(
             "bloomEnabled", [](PostProcessVolume& v) { return v.profile().bloom.enabled; },
             [](PostProcessVolume& v, bool on) { v.profile().bloom.enabled = on; },
-            "Whether the bloom of its own profile is on.");
+            "Whether the bloom of its own profile is on.")
+        .Property(
+            "sharedProfile", [](PostProcessVolume& v) { return v.sharedProfile.get(); },
+            [](PostProcessVolume& v, engine::PostProcessProfile* profile) {
+                // Profiles are shared assets; one not held that way is refused.
+                std::shared_ptr<engine::Object> owned =
+                    profile ? profile->weak_from_this().lock() : nullptr;
+                if (!profile || owned) {
+                    v.SetSharedProfile(std::static_pointer_cast<engine::PostProcessProfile>(owned));
+                }
+            },
+            "The shared profile; setting one makes it what renders.")
+        .ReadOnly(
+            "profile", [](PostProcessVolume& v) { return &v.profile(); },
+            "Its own copy of the shared profile, made on first use.");
 }
 
 }  // namespace orv

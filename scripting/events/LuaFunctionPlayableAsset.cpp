@@ -4,7 +4,9 @@
 
 namespace orv {
 
-std::unique_ptr<engine::PlayableBehaviour> LuaFunctionPlayableAsset::CreatePlayable() const {
+std::unique_ptr<engine::PlayableBehaviour> LuaFunctionPlayableAsset::CreatePlayable(
+    engine::SceneObject* owner) const {
+    (void)owner;
     auto behaviour = std::make_unique<LuaFunctionBehaviour>();
     if (!StartDelegate.empty()) {
         behaviour->StartDelegate = StartDelegate;

@@ -16,7 +16,8 @@ public:
     std::string StartDelegate;
     std::string CompleteDelegate;
 
-    std::unique_ptr<engine::PlayableBehaviour> CreatePlayable() const override;
+    std::unique_ptr<engine::PlayableBehaviour> CreatePlayable(
+        engine::SceneObject* owner) const override;
 };
 
 }  // namespace orv

@@ -102,7 +102,7 @@ struct ProbeAsset : PlayableAsset {
     ORV_TYPE(ProbeAsset, PlayableAsset)
 public:
     std::vector<std::string>* log = nullptr;
-    std::unique_ptr<PlayableBehaviour> CreatePlayable() const override {
+    std::unique_ptr<PlayableBehaviour> CreatePlayable(SceneObject*) const override {
         return std::make_unique<Probe>(*log, Name());
     }
 };

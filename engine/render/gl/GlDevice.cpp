@@ -16,7 +16,7 @@ namespace orv::engine::gl {
 
 namespace {
 
-constexpr int kProgramCount = static_cast<int>(DeviceProgram::Fallback) + 1;
+constexpr int kProgramCount = static_cast<int>(DeviceProgram::PostComposite) + 1;
 
 class GlTexture final : public DeviceTexture {
 public:
@@ -154,10 +154,29 @@ struct Uniform {
     std::optional<Vector4> current;
 };
 
+struct MatrixUniform {
+    std::string name;
+    GLint location = -1;
+};
+
+struct SamplerUniform {
+    std::string name;
+    GLint unit = 0;
+};
+
+struct KeywordUniform {
+    std::string keyword;
+    GLint location = -1;
+    std::optional<bool> current;
+};
+
 struct Program {
     GLuint id = 0;
     GLint matrix = -1;
     std::vector<Uniform> uniforms;
+    std::vector<MatrixUniform> matrices;
+    std::vector<SamplerUniform> samplers;
+    std::vector<KeywordUniform> keywords;
 };
 
 Program Link(DeviceProgram which) {
@@ -198,6 +217,28 @@ Program Link(DeviceProgram which) {
                            ignored);
         program.uniforms.push_back(std::move(uniform));
     }
+    for (std::string_view name : source.matrices) {
+        GLint location = glGetUniformLocation(program.id, std::string(name).c_str());
+        if (location >= 0) {
+            glUniformMatrix4fv(location, 1, GL_FALSE, &Matrix4x4::identity.m00);
+            program.matrices.push_back({std::string(name), location});
+        }
+    }
+    GLint unit = 1;
+    for (std::string_view name : source.samplers) {
+        GLint location = glGetUniformLocation(program.id, std::string(name).c_str());
+        if (location >= 0) {
+            glUniform1i(location, unit);
+            program.samplers.push_back({std::string(name), unit++});
+        }
+    }
+    for (std::string_view keyword : source.keywords) {
+        GLint location = glGetUniformLocation(program.id, ("_KW_" + std::string(keyword)).c_str());
+        if (location >= 0) {
+            glUniform1f(location, 0.0f);
+            program.keywords.push_back({std::string(keyword), location, false});
+        }
+    }
     return program;
 }
 
@@ -229,11 +270,15 @@ public:
         const Color32 white{255, 255, 255, 255};
         _white = std::make_unique<GlTexture>(_context, 1, 1, DeviceFormat::RGBA8);
         _white->Upload(&white);
+        const Color32 clear{0, 0, 0, 0};
+        _clear = std::make_unique<GlTexture>(_context, 1, 1, DeviceFormat::RGBA8);
+        _clear->Upload(&clear);
     }
 
     ~GlDevice() override {
         _screen.reset();
         _white.reset();
+        _clear.reset();
         glDeleteBuffers(1, &_vertexBuffer);
         glDeleteBuffers(1, &_indexBuffer);
         glDeleteVertexArrays(1, &_vertexArray);
@@ -356,6 +401,30 @@ public:
             changed = true;
         }
         texture->Sample(draw.sampling);
+        if (!program.samplers.empty()) {
+            BindSamplers(program, draw);
+        }
+        for (const MatrixUniform& uniform : program.matrices) {
+            const Matrix4x4* value = &Matrix4x4::identity;
+            for (const ShaderMatrix& given : draw.matrices) {
+                if (given.name == uniform.name) {
+                    value = &given.value;
+                    break;
+                }
+            }
+            glUniformMatrix4fv(uniform.location, 1, GL_FALSE, &value->m00);
+        }
+        for (KeywordUniform& uniform : program.keywords) {
+            const bool on = std::find(draw.keywords.begin(), draw.keywords.end(),
+                                      uniform.keyword) != draw.keywords.end();
+            if (uniform.current != on) {
+                uniform.current = on;
+                glUniform1f(uniform.location, on ? 1.0f : 0.0f);
+            }
+        }
+        if (_cull != draw.cull) {
+            ApplyCull(draw.cull);
+        }
         if (!_blend || *_blend != draw.blend) {
             ApplyBlend(draw.blend);
             changed = true;
@@ -426,6 +495,33 @@ public:
     }
 
 private:
+    // Units 1 and up; unit 0 stays the main texture.
+    void BindSamplers(const Program& program, const DeviceDraw& draw) {
+        for (const SamplerUniform& sampler : program.samplers) {
+            const DeviceTexture* given = nullptr;
+            for (const ShaderTexture& texture : draw.textures) {
+                if (texture.name == sampler.name) {
+                    given = texture.texture;
+                    break;
+                }
+            }
+            const auto* texture = static_cast<const GlTexture*>(given ? given : _clear.get());
+            glActiveTexture(GL_TEXTURE0 + sampler.unit);
+            glBindTexture(GL_TEXTURE_2D, texture->Id());
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void ApplyCull(CullMode cull) {
+        _cull = cull;
+        if (cull == CullMode::Off) {
+            glDisable(GL_CULL_FACE);
+            return;
+        }
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == CullMode::Front ? GL_FRONT : GL_BACK);
+    }
+
     void ApplyBlend(BlendMode blend) {
         _blend = blend;
         switch (blend) {
@@ -445,6 +541,10 @@ private:
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 return;
+            case BlendMode::Multiply:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+                return;
         }
     }
 
@@ -455,7 +555,9 @@ private:
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
     std::unique_ptr<GlTexture> _white;
+    std::unique_ptr<GlTexture> _clear;
     std::unique_ptr<GlTarget> _screen;
+    CullMode _cull = CullMode::Off;
     PixelRect _viewport;
     PixelRect _passSize;
     const Program* _currentProgram = nullptr;

@@ -170,6 +170,9 @@ std::vector<UniformDefault> EffectUniforms() {
 }  // namespace
 
 const GlslProgram& GlslFor(DeviceProgram program) {
+    if (program > DeviceProgram::Fallback) {
+        return GlslEffectFor(program);
+    }
     static const std::array<GlslProgram, 10> programs = {{
         {kVertex, kUnlit, {{"_Color", kWhite}}},
         {kVertex, kUnlitTransparent, {{"_Color", kWhite}}},

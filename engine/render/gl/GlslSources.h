@@ -19,8 +19,17 @@ struct GlslProgram {
     std::string_view vertex;
     std::string_view fragment;
     std::vector<UniformDefault> uniforms;
+    // Samplers besides _MainTex, bound to units 1, 2, ... in this order.
+    std::vector<std::string_view> samplers = {};
+    // mat4 uniforms (identity when a draw gives none).
+    std::vector<std::string_view> matrices = {};
+    // Keywords the program reads, each as the float uniform "_KW_" + name
+    // (1 while the keyword is on).
+    std::vector<std::string_view> keywords = {};
 };
 
 const GlslProgram& GlslFor(DeviceProgram program);
+// The effect programs (ShadowProjector and after).
+const GlslProgram& GlslEffectFor(DeviceProgram program);
 
 }  // namespace orv::engine::gl

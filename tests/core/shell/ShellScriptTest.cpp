@@ -159,7 +159,7 @@ TEST_F(ShellScriptTest, ScriptClipsRunTheirTextsWhenTheyStartAndEnd) {
 TEST(LuaFunctionPlayableAsset, EachPlayableGetsTheAssetsTexts) {
     LuaFunctionPlayableAsset asset;
     asset.StartDelegate = "a()";
-    auto playable = asset.CreatePlayable();
+    auto playable = asset.CreatePlayable(nullptr);
     auto* behaviour = dynamic_cast<LuaFunctionBehaviour*>(playable.get());
     ASSERT_NE(nullptr, behaviour);
     EXPECT_EQ("a()", behaviour->StartDelegate);

@@ -1,0 +1,16 @@
+#include "render/clips/CameraClippingPlanesPlayable.h"
+#include "scripting/bindings/Bindings.h"
+
+namespace orv {
+
+void BindCameraClippingPlanesPlayableAsset(bind::Registry& registry) {
+    using render::CameraClippingPlanesPlayableAsset;
+    registry
+        .Class<CameraClippingPlanesPlayableAsset>(
+            "CameraClippingPlanesPlayableAsset",
+            "A cut-scene clip setting the clip distances of the root's Camera child.")
+        .Property("near", &CameraClippingPlanesPlayableAsset::near, "Near clip distance.")
+        .Property("far", &CameraClippingPlanesPlayableAsset::far, "Far clip distance.");
+}
+
+}  // namespace orv
