@@ -20,6 +20,9 @@ public:
     static constexpr int AllLayers = -1;
     // Whether UseGlobal queries find triggers. Class-wide, as the platform's.
     static inline bool queriesHitTriggers = true;
+    // Whether the engine steps the physics world by itself each fixed step.
+    // Class-wide, as the platform's; effects that need it switch it on.
+    static inline bool autoSimulation = true;
 
     // The nearest collider the ray enters within maxDistance, on a layer of
     // layerMask; nullopt when there is none.

@@ -243,6 +243,18 @@ void Registry::MakeClassTable(ClassInfo& cls) {
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
     lua_setglobal(L, cls.name.c_str());
+    // A nested name ("ParticleController.Bone") is also reachable through
+    // its outer class, when that is registered already.
+    if (auto dot = cls.name.rfind('.'); dot != std::string::npos) {
+        if (auto outer = _byName.find(std::string_view(cls.name).substr(0, dot));
+            outer != _byName.end() && outer->second->classTable != LUA_NOREF) {
+            GetRef(L, outer->second->classTable);
+            lua_pushstring(L, cls.name.c_str() + dot + 1);
+            lua_pushvalue(L, -3);
+            lua_rawset(L, -3);
+            lua_pop(L, 1);
+        }
+    }
     if (cls.engineType) {
         GetRef(L, _typesByTable);
         lua_pushvalue(L, -2);

@@ -144,6 +144,25 @@ void RegisterBindings(bind::Registry& registry) {
     BindBlobShadowProjector(registry);
     BindSheetAnimMesh(registry);
     BindSprite2DAnimator(registry);
+    BindPlayState(registry);
+    BindParticleController(registry);
+    BindParticleDelayPair(registry);
+    BindAnimationPair(registry);
+    BindAudioPair(registry);
+    BindClipParticlePair(registry);
+    BindAnimParticleController(registry);
+    BindAudioController(registry);
+    BindAudioControllerAudioPair(registry);
+    BindAnimationController(registry);
+    BindParticleProjectileFadeOut(registry);
+    BindTrajectoryParticleConfig(registry);
+    BindTrajectoryParticle(registry);
+    BindSkillPhysics(registry);
+    BindRendererColor(registry);
+    BindRotation(registry);
+    BindRandomPosition(registry);
+    BindParticleSystemExt(registry);
+    BindParticleExt(registry);
     ExtraBindings::RegisterAll(registry);
 }
 

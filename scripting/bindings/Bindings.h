@@ -145,6 +145,25 @@ void BindBattleValueItem(bind::Registry& registry);
 void BindBattleStateItem(bind::Registry& registry);
 void BindLoadingAnimation(bind::Registry& registry);
 void BindLoadingFlash(bind::Registry& registry);
+void BindPlayState(bind::Registry& registry);
+void BindParticleController(bind::Registry& registry);
+void BindParticleDelayPair(bind::Registry& registry);
+void BindAnimationPair(bind::Registry& registry);
+void BindAudioPair(bind::Registry& registry);
+void BindClipParticlePair(bind::Registry& registry);
+void BindAnimParticleController(bind::Registry& registry);
+void BindAudioController(bind::Registry& registry);
+void BindAudioControllerAudioPair(bind::Registry& registry);
+void BindAnimationController(bind::Registry& registry);
+void BindParticleProjectileFadeOut(bind::Registry& registry);
+void BindTrajectoryParticleConfig(bind::Registry& registry);
+void BindTrajectoryParticle(bind::Registry& registry);
+void BindSkillPhysics(bind::Registry& registry);
+void BindRendererColor(bind::Registry& registry);
+void BindRotation(bind::Registry& registry);
+void BindRandomPosition(bind::Registry& registry);
+void BindParticleSystemExt(bind::Registry& registry);
+void BindParticleExt(bind::Registry& registry);
 
 // All of the above, in order, then the higher layers' (ExtraBindings).
 void RegisterBindings(bind::Registry& registry);

@@ -45,6 +45,10 @@ void BindPhysics(bind::Registry& registry) {
             "queriesHitTriggers", [] { return Physics::queriesHitTriggers; },
             [](bool on) { Physics::queriesHitTriggers = on; },
             "Whether queries find triggers unless told otherwise.")
+        .StaticProperty(
+            "autoSimulation", [] { return Physics::autoSimulation; },
+            [](bool on) { Physics::autoSimulation = on; },
+            "Whether the engine steps the physics world by itself.")
         .Constant("DefaultRaycastLayers", Physics::DefaultRaycastLayers,
                   "The mask of every layer but Ignore Raycast.")
         .Constant("AllLayers", Physics::AllLayers, "The mask of every layer.");

@@ -33,7 +33,7 @@ std::vector<ParticleSystem*> DescendantParticleSystems(const SceneObject& effect
 }  // namespace
 
 LuaParticleEvent::LuaParticleEvent(const LuaParticleEvent& other)
-    : Behaviour(other),
+    : ParticleEventHook(other),
       isUseUI(other.isUseUI),
       UnscaledTime(other.UnscaledTime),
       mTotalTime(other.mTotalTime) {}

@@ -7,13 +7,13 @@
 // effect's scene object, once until re-armed (complete = fn, or Reset).
 // Disabling clears the callback and the count. Main thread only.
 
-#include "engine/scene/Behaviour.h"
+#include "effects/ParticleEventHook.h"
 #include "scripting/bind/LuaRef.h"
 
 namespace orv {
 
-class LuaParticleEvent : public engine::Behaviour {
-    ORV_TYPE(LuaParticleEvent, engine::Behaviour)
+class LuaParticleEvent : public ParticleEventHook {
+    ORV_TYPE(LuaParticleEvent, ParticleEventHook)
 public:
     LuaParticleEvent() = default;
     // A copy keeps the settings, not the callback or the count.
@@ -34,7 +34,7 @@ public:
     void Pause(bool paused) { _paused = paused; }
     // Restarts the count.
     void Reset();
-    void UpdateSpeed(float speed) { _speed = speed; }
+    void UpdateSpeed(float speed) override { _speed = speed; }
 
     bool Completed() const { return _completed; }
     bool Paused() const { return _paused; }

@@ -1,0 +1,75 @@
+#include "effects/TrajectoryParticle.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+
+namespace orv {
+
+void TrajectoryParticle::Start() {
+    if (!target) {
+        target = engine::SceneObject::Find("target");
+    }
+}
+
+void TrajectoryParticle::Update() {
+    UpdateParicle(engine::Time::deltaTime);
+}
+
+void TrajectoryParticle::SetEffectParticleConfig(engine::SceneObject* effectObject,
+                                                 std::shared_ptr<TrajectoryParticleConfig> config) {
+    effect = effectObject;
+    effectParticleConfig = std::move(config);
+}
+
+void TrajectoryParticle::UpdateParicle(float dt) {
+    // A copy: restarting the effect may run callbacks that replace it.
+    std::shared_ptr<TrajectoryParticleConfig> config = effectParticleConfig;
+    if (!config) {
+        return;
+    }
+    if (config->playState == PlayState::WAITING) {
+        config->duration -= dt;
+        if (config->duration <= 0.0f) {
+            config->duration = config->delayTime;
+            config->playState = PlayState::PLAYING;
+            if (engine::SceneObject* object = effect.Get()) {
+                object->SetActive(true);
+                ParticleController* controller = object->GetComponent<ParticleController>();
+                if (!controller) {
+                    controller = config->particle.Get();
+                }
+                if (controller) {
+                    controller->Restart();
+                }
+                object->GetTransform()->SetPosition(GetSceneObject()->GetTransform()->Position());
+            }
+        }
+    }
+    if (config->playState == PlayState::PLAYING) {
+        TrajectoryToTarget();
+    }
+}
+
+void TrajectoryParticle::TrajectoryToTarget() {
+    std::shared_ptr<TrajectoryParticleConfig> config = effectParticleConfig;
+    engine::SceneObject* object = effect.Get();
+    engine::SceneObject* goal = target.Get();
+    if (!config || !object || !goal) {
+        return;
+    }
+    engine::Transform* moved = object->GetTransform();
+    const engine::Vector3 d = goal->GetTransform()->Position() - moved->Position();
+    const float distance = d.magnitude();
+    // Never past the target, and no direction from a zero-length offset.
+    if (distance > 0.0f) {
+        const float step = std::min(std::max(config->moveSpeed, 0.0f), distance);
+        moved->SetPosition(moved->Position() + d * (step / distance));
+    }
+    if (d.sqrMagnitude() < kArrivedSqrDistance) {
+        config->playState = PlayState::STOP;
+        object->SetActive(false);
+    }
+}
+
+}  // namespace orv
