@@ -151,7 +151,9 @@ def check_spots(run_dir, pictures):
 
 
 def check_frames(run_dir):
-    frames = sorted(f for f in run_dir.glob("*.png") if f.name != "contact_sheet.png")
+    # In the order the scripts took them.
+    frames = sorted((f for f in run_dir.glob("*.png") if f.name != "contact_sheet.png"),
+                    key=lambda f: f.stat().st_mtime_ns)
     if not frames:
         return report(False, "captures", f"no frames in {run_dir}")
     pictures = [read_png(f) for f in frames]

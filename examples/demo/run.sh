@@ -3,7 +3,7 @@
 # and the game server on free loopback ports, runs the game twice on one
 # fresh data directory and exits with the verdict.
 #
-#   examples/demo/run.sh [--out OUT_DIR] ORV DEMO_SERVER [WORK_DIR]
+#   examples/demo/run.sh [--out OUT_DIR] [--window] ORV DEMO_SERVER [WORK_DIR]
 #
 # ORV is the orv program, DEMO_SERVER the demo's game server. WORK_DIR (made
 # if missing, a temporary folder by default, removed at the end unless it
@@ -12,15 +12,30 @@
 # temporary folder; kept either way) receives what each run shows and plays:
 # run1/ and run2/ with the frames the scripts captured (one PNG per step
 # that shows something), a contact sheet of them and audio.wav.
+# --window shows the game in a window on the desktop, where the steps that
+# wait for the player take mouse clicks (each waits a few seconds, then taps
+# for the player, so the run never hangs).
 set -euo pipefail
 
 out=""
-if [ "${1:-}" = "--out" ]; then
-  out=$2
-  shift 2
-fi
+window=0
+# Options may come anywhere (scripts/demo.sh passes its own after the
+# programs).
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --out) out=${2:?--out needs a folder}; shift 2 ;;
+    --window) window=1; shift ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+set -- "${args[@]}"
 if [ $# -lt 2 ]; then
-  echo "usage: $0 [--out OUT_DIR] ORV DEMO_SERVER [WORK_DIR]" >&2
+  echo "usage: $0 [--out OUT_DIR] [--window] ORV DEMO_SERVER [WORK_DIR]" >&2
+  exit 2
+fi
+if [ "$window" = 1 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "demo: --window needs a desktop (DISPLAY is not set; xvfb-run gives one)" >&2
   exit 2
 fi
 orv=$(realpath "$1")
@@ -138,6 +153,11 @@ sed -i -e "s|\"cdn_url\": \"[^\"]*\"|\"cdn_url\": \"$cdn_url\"|" \
        -e "s|\"game_server\": {[^}]*}|\"game_server\": {\"host\": \"127.0.0.1\", \"port\": $game_port}|" \
        "$work/src/config.json"
 grep -q "\"port\": $game_port" "$work/src/config.json"
+if [ "$window" = 1 ]; then
+  # The steps that wait for the player wait for clicks in the window (each
+  # with a time-out, after which the demo taps for the player).
+  sed -i -e 's|^{|{"player_input": true,|' "$work/src/config.json"
+fi
 
 "$orv" pack "$work/src" "$work/demo.apk" --web events/winter.bytes --cdn "$work/cdn"
 cat >"$work/cdn/news.json" <<'NEWS'
@@ -159,8 +179,10 @@ for run in 1 2; do
   # the mix of the whole run is recorded. A small screen keeps captures
   # cheap.
   rm -rf "$work/data/captures"
-  timeout 60 "$orv" run --package "$work/demo.apk" --data "$work/data" --screen "$screen" \
-    --audio-out "$out/run$run/audio.wav" || code=$?
+  window_flag=()
+  [ "$window" = 1 ] && window_flag=(--window)
+  timeout 120 "$orv" run --package "$work/demo.apk" --data "$work/data" --screen "$screen" \
+    "${window_flag[@]}" --audio-out "$out/run$run/audio.wav" || code=$?
   if [ -d "$work/data/captures" ]; then mv "$work/data/captures"/*.png "$out/run$run/" 2>/dev/null || true; fi
   echo "demo: run $run exited with $code; web bundle downloads so far: $(downloads)"
   [ "$code" = 0 ] || status=1

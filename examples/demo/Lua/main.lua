@@ -17,6 +17,7 @@ local Capture = require("demo.capture")
 local Startup = require("demo.startup")
 local Save = require("demo.save")
 local Game = require("demo.game")
+local Tap = require("demo.tap")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -95,6 +96,7 @@ function main()
     local boot = PreferenceStore.GetInt(RESTARTING) == 1 and 2 or 1
     Capture.boot = boot
     settings.boot = boot
+    Tap.player = settings.playerInput
     print(string.format("demo: start, boot %d, package %s %s, content server %s, game server %s:%d",
         boot, Application.identifier, Application.version, settings.cdnUrl, settings.host,
         settings.port))

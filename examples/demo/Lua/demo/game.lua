@@ -3,30 +3,13 @@
 -- A touch on the battle button opens an alert; a touch on its button
 -- closes it.
 local Capture = require("demo.capture")
+local Tap = require("demo.tap")
 
 local Game = {}
 
 local TEMPLATE = "ui/windows/game.prefab"
 local ENTRIES = 1000
 local ITEM = 60
-
-local function UICamera()
-    return SceneObject.FindWithTag("LUi").transform:Find("Camera"):GetComponent(Camera)
-end
-
-local function ScreenPoint(transform)
-    local p = UICamera():WorldToScreenPoint(transform.position)
-    return {x = p.x, y = p.y}
-end
-
--- Down in one frame, up in the next, then `after` two frames later.
-local function Tap(at, after, name)
-    Input.BeginTouch(0, at)
-    OrvCo.WaitForFrame(1, function()
-        Input.EndTouch(0, at)
-        OrvCo.WaitForFrame(2, after, name .. ".after")
-    end, name .. ".up")
-end
 
 local function Labels(content)
     local shown = {}
@@ -63,8 +46,8 @@ function Game.AddSteps(steps)
         OrvCo.WaitForFrame(2, function()
             Capture.Take("game")
             local title = window.transform:Find("title"):GetComponent(UILabel).processedText
-            local battle = ScreenPoint(window.transform:Find("btn_battle"))
-            local chat = ScreenPoint(window.transform:Find("btn_chat"))
+            local battle = Tap.ScreenPoint(window.transform:Find("btn_battle"))
+            local chat = Tap.ScreenPoint(window.transform:Find("btn_chat"))
             -- The 1280x720 layout on this screen: buttons 300 UI pixels
             -- either side of the centre, 280 below it.
             local scale = Screen.height / 720
@@ -110,21 +93,22 @@ function Game.AddSteps(steps)
             UIManager.ShowConfirmAlert("[ff6644]Battle[-]", "The snow wolves are coming.", "Fight",
                 false, function() end, function() end)
         end)
-        Tap(ScreenPoint(button), function()
+        Tap.On(button, function() return clicks > 0 end, function()
             local alert = UIManager.GetUIComponent("ui_alert")
             if clicks ~= 1 or not alert then
                 return done(false, string.format("%d clicks, alert %s", clicks,
                     alert and "open" or "not open"))
             end
             OrvCo.WaitForFrame(1, function()
-                Tap(ScreenPoint(alert.transform:Find("btn_yes")), function()
+                local yes = alert.transform:Find("btn_yes")
+                Tap.On(yes, function() return not UIManager.IsOpen("ui_alert") end, function()
                     local open = UIManager.IsOpen("ui_alert")
                     done(not open, string.format("a tap on the battle button clicked it once and "
                         .. "opened the alert; a tap on its button %s it", open and "left" or "closed"))
                 end, "demo.game.yes")
             end, "demo.game.layout")
         end, "demo.game.battle")
-    end)
+    end, 25)
 
     steps:Add("game window closes", function(done)
         Object.Destroy(window)

@@ -13,6 +13,8 @@ function Settings.Load()
         port = tonumber(server.port) or 0,
         languages = config.support_langs or {},
         cached = config.cache_abs or {},
+        -- A windowed run waits for the player's clicks.
+        playerInput = config.player_input == true,
     }
 end
 

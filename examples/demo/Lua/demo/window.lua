@@ -1,16 +1,13 @@
 -- A window with labels and a button: the framework's alert, opened by the
--- scripts. A touch injected where its button is on screen clicks it, which
--- answers and closes the window.
+-- scripts. A tap where its button is on screen clicks it, which answers and
+-- closes the window.
 local Capture = require("demo.capture")
+local Tap = require("demo.tap")
 
 local Window = {}
 
 local TITLE = "[ffcc00ff]Winter[-] Road"
 local MESSAGE = "The snow gates are open."
-
-local function UICamera()
-    return SceneObject.FindWithTag("LUi").transform:Find("Camera"):GetComponent(Camera)
-end
 
 function Window.AddSteps(steps)
     steps:Add("window button by touch", function(done)
@@ -26,22 +23,17 @@ function Window.AddSteps(steps)
         -- One frame for the window's layout, then a tap: down, up.
         OrvCo.WaitForFrame(1, function()
             Capture.Take("window")
-            local p = UICamera():WorldToScreenPoint(button.position)
-            local at = {x = p.x, y = p.y}
-            Input.BeginTouch(0, at)
-            OrvCo.WaitForFrame(1, function()
-                Input.EndTouch(0, at)
-                OrvCo.WaitForFrame(2, function()
-                    local answer = table.concat(answers, ",")
-                    local open = UIManager.IsOpen("ui_alert")
-                    done(answer == "true" and not open and title == "Winter Road",
-                        string.format("title \"%s\", tap at (%.0f, %.0f) on its button: answer %s, %s",
-                            title, at.x, at.y, answer ~= "" and answer or "none",
-                            open and "still open" or "closed"))
-                end, "demo.window.check")
-            end, "demo.window.up")
+            local at = Tap.ScreenPoint(button)
+            Tap.On(button, function() return #answers > 0 end, function()
+                local answer = table.concat(answers, ",")
+                local open = UIManager.IsOpen("ui_alert")
+                done(answer == "true" and not open and title == "Winter Road",
+                    string.format("title \"%s\", tap at (%.0f, %.0f) on its button: answer %s, %s",
+                        title, at.x, at.y, answer ~= "" and answer or "none",
+                        open and "still open" or "closed"))
+            end, "demo.window.tap")
         end, "demo.window.down")
-    end)
+    end, 20)
 end
 
 return Window
