@@ -74,15 +74,9 @@ void CaptureUtils::CaptureScreenPNG(const std::string& name) {
     auto handle = std::make_shared<EventHandle>(0);
     *handle = engine::RenderPhase::AddPresentListener([name, handle](int) {
         engine::RenderPhase::RemovePresentListener(*handle);
-        const int width = engine::Screen::width, height = engine::Screen::height;
-        engine::Texture2D texture(width, height, engine::TextureFormat::RGBA32);
-        const engine::Ref<engine::RenderTexture> active = engine::RenderTexture::active;
-        engine::RenderTexture::active = nullptr;
-        engine::ReadPixels(
-            texture, engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), 0,
-            0);
-        engine::RenderTexture::active = active;
-        Store(texture, false, name, {});
+        const auto texture = engine::ReadScreen();
+        Store(*texture, false, name, {});
+        engine::Object::DestroyImmediate(texture.get());
     });
 }
 

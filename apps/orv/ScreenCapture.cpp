@@ -3,12 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/Screen.h"
-#include "engine/assets/Texture2D.h"
-#include "engine/math/Rect.h"
 #include "engine/render/ReadPixels.h"
 #include "engine/render/RenderPhase.h"
-#include "engine/render/RenderTexture.h"
 
 namespace orv {
 
@@ -32,16 +28,9 @@ void ScreenCapture::Capture(int frame) {
     if (frame % _every != 0) {
         return;
     }
-    using engine::Screen;
-    engine::Texture2D texture(Screen::width, Screen::height, engine::TextureFormat::RGBA32);
-    const engine::Ref<engine::RenderTexture> active = engine::RenderTexture::active;
-    engine::RenderTexture::active = nullptr;
-    engine::ReadPixels(
-        texture,
-        engine::Rect(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)),
-        0, 0);
-    engine::RenderTexture::active = active;
-    const engine::Bytes png = texture.EncodeToPNG();
+    const auto texture = engine::ReadScreen();
+    const engine::Bytes png = texture->EncodeToPNG();
+    engine::Object::DestroyImmediate(texture.get());
     const std::filesystem::path path = _folder / FileName(frame);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

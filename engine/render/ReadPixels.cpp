@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Screen.h"
 #include "engine/render/RenderTexture.h"
 
 namespace orv::engine {
@@ -55,6 +56,18 @@ bool ReadPixels(Texture2D& texture, const Rect& source, int destX, int destY) {
         }
     }
     return texture.SetPixels32(std::move(pixels));
+}
+
+std::shared_ptr<Texture2D> ReadScreen() {
+    auto texture =
+        std::make_shared<Texture2D>(Screen::width, Screen::height, TextureFormat::RGBA32);
+    const Ref<RenderTexture> active = RenderTexture::active;
+    RenderTexture::active = nullptr;
+    ReadPixels(*texture,
+               Rect(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)), 0,
+               0);
+    RenderTexture::active = active;
+    return texture;
 }
 
 }  // namespace orv::engine

@@ -3,6 +3,8 @@
 // screen when none is active) into a texture, as a texture's read-back from
 // the current target does.
 
+#include <memory>
+
 #include "engine/assets/Texture2D.h"
 #include "engine/math/Rect.h"
 
@@ -13,5 +15,9 @@ namespace orv::engine {
 // The texture's device copy refreshes at its next Apply. False when the
 // texture is empty.
 bool ReadPixels(Texture2D& texture, const Rect& source, int destX, int destY);
+
+// The whole screen (not the active target, which stays as it is) as a new
+// RGBA texture of the screen's size.
+std::shared_ptr<Texture2D> ReadScreen();
 
 }  // namespace orv::engine
