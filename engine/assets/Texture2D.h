@@ -18,7 +18,8 @@
 
 namespace orv::engine {
 
-// Alpha8 keeps alpha only: it reads and draws as white with that alpha.
+// Alpha8 keeps alpha only, one byte a pixel: it reads and draws as white
+// with that alpha.
 enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
 
 class Texture2D final : public Texture {
@@ -33,7 +34,8 @@ public:
                                              std::string& error);
 
     // The format the pixels came in (RGBA32 for PNG with alpha, RGB24 for
-    // PNG without and for JPEG). Pixels are kept as Color32 either way.
+    // PNG without and for JPEG). Alpha8 keeps one byte a pixel; the others
+    // keep a Color32 each.
     TextureFormat Format() const { return _format; }
 
     // Out-of-range coordinates are clamped to the edge; an empty texture
@@ -41,10 +43,13 @@ public:
     Color32 GetPixel32(int x, int y) const;
     Color GetPixel(int x, int y) const { return GetPixel32(x, y); }
     void SetPixel(int x, int y, const Color& color);
-    // Row by row from the bottom.
-    const std::vector<Color32>& GetPixels32() const { return _pixels; }
-    // False (texture unchanged) when the count is not width * height.
+    // Row by row from the bottom (a copy: Alpha8 pixels read as white).
+    std::vector<Color32> GetPixels32() const;
+    // False (texture unchanged) when the count is not width * height. An
+    // Alpha8 texture keeps only their alpha.
     bool SetPixels32(std::vector<Color32> pixels);
+    // The bytes its pixels take in memory.
+    std::size_t PixelMemory() const { return _alpha.size() + _pixels.size() * sizeof(Color32); }
     // Pixels set since the last Apply reach the device when the texture is
     // next drawn.
     void Apply() { _changed = true; }
@@ -60,7 +65,9 @@ public:
 
 private:
     TextureFormat _format = TextureFormat::RGBA32;
+    // Exactly one of the two holds the pixels: _alpha for Alpha8.
     std::vector<Color32> _pixels;
+    std::vector<std::uint8_t> _alpha;
     mutable DeviceHandle<DeviceTexture> _device;
     mutable bool _changed = true;
 };

@@ -215,11 +215,12 @@ public:
     // resource made before must be gone.
     static void UseWindow(std::shared_ptr<WindowPresenter> window);
 
-    // `pixels` holds width * height values row by row from the bottom (may
-    // be null: the texture starts transparent black).
+    // `pixels` holds width * height pixels row by row from the bottom in the
+    // texture's format (4 bytes each for RGBA8, 1 for Alpha8); it may be
+    // null: the texture starts transparent black.
     virtual std::unique_ptr<DeviceTexture> CreateTexture(int width, int height, DeviceFormat format,
-                                                         const Color32* pixels) = 0;
-    virtual void UpdateTexture(DeviceTexture& texture, const Color32* pixels) = 0;
+                                                         const void* pixels) = 0;
+    virtual void UpdateTexture(DeviceTexture& texture, const void* pixels) = 0;
     // depthBits 0 makes no depth buffer.
     virtual std::unique_ptr<DeviceTarget> CreateTarget(int width, int height, int depthBits) = 0;
     // The screen: a target that Present shows, resized to width x height.

@@ -95,6 +95,20 @@ TEST_F(GuideMaskTest, ASpriteHoleFadesWithTheSpritesAlphaAndClearingRestoresTheD
     EXPECT_TRUE(mask->alphaPos.empty());
 }
 
+TEST_F(GuideMaskTest, TheAlphaMaskDarkensWhatLiesBeneathExceptInItsHoles) {
+    Block("Lit", 0, 0, 32, 32, {255, 0, 0, 255}, 1);
+    maskWidget->SetColor({0, 0, 0, 255});
+    mask->InitTexture();
+    mask->AddMask(10, 10, sprite, 1, 1);
+    mask->DrawSpriteMask();
+    Frame();
+    // Mask texel (x, y) lies under UI pixel (x - 16, y - 16).
+    EXPECT_EQ(PixelAt(-5, -4), Color32(255, 0, 0, 255)) << "the hole's opaque half";
+    const Color32 dark = PixelAt(8, 8);
+    EXPECT_NEAR(dark.r, 128, 3) << "half dark";
+    EXPECT_EQ(dark.g, 0);
+}
+
 TEST_F(GuideMaskTest, TextureHolesAreCutWhereTheirAlphaIsAboveHalf) {
     auto shape = std::make_shared<engine::Texture2D>(2, 2);
     shape->SetPixels32({{0, 0, 0, 255}, {0, 0, 0, 0}, {0, 0, 0, 255}, {0, 0, 0, 255}});

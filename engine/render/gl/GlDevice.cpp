@@ -40,19 +40,12 @@ public:
     }
     ~GlTexture() override { glDeleteTextures(1, &_id); }
 
-    void Upload(const Color32* pixels) {
+    void Upload(const void* pixels) {
         glBindTexture(GL_TEXTURE_2D, _id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (_format == DeviceFormat::Alpha8) {
-            std::vector<std::uint8_t> alpha;
-            if (pixels) {
-                alpha.resize(static_cast<std::size_t>(_width) * _height);
-                for (std::size_t i = 0; i < alpha.size(); ++i) {
-                    alpha[i] = pixels[i].a;
-                }
-            }
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _width, _height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                         pixels ? alpha.data() : nullptr);
+                         pixels);
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          pixels);
@@ -288,7 +281,7 @@ public:
     }
 
     std::unique_ptr<DeviceTexture> CreateTexture(int width, int height, DeviceFormat format,
-                                                 const Color32* pixels) override {
+                                                 const void* pixels) override {
         auto texture =
             std::make_unique<GlTexture>(_context, std::max(width, 1), std::max(height, 1), format);
         texture->Upload(width > 0 && height > 0 ? pixels : nullptr);
@@ -297,7 +290,7 @@ public:
         return texture;
     }
 
-    void UpdateTexture(DeviceTexture& texture, const Color32* pixels) override {
+    void UpdateTexture(DeviceTexture& texture, const void* pixels) override {
         static_cast<GlTexture&>(texture).Upload(pixels);
         ++_stats.textureUploads;
         _boundTexture = 0;

@@ -250,6 +250,21 @@ TEST_F(CameraPixelsTest, ALineRendererDrawsAStripOfItsWidthFacingTheCamera) {
     EXPECT_EQ(ScreenPixel(2, kHeight / 2), Color32(0, 0, 0, 255));
 }
 
+TEST(Texture2DMemory, Alpha8KeepsOneBytePerPixelAndReadsWhite) {
+    EXPECT_EQ(Texture2D(64, 32).PixelMemory(), 64u * 32u * 4u);
+    Texture2D alpha(64, 32, TextureFormat::Alpha8);
+    EXPECT_EQ(alpha.PixelMemory(), 64u * 32u);
+    std::vector<Color32> pixels(64 * 32, Color32(10, 20, 30, 40));
+    pixels[1] = Color32(0, 0, 0, 200);
+    ASSERT_TRUE(alpha.SetPixels32(pixels));
+    EXPECT_FALSE(alpha.SetPixels32({Color32()})) << "the count must match";
+    EXPECT_EQ(alpha.PixelMemory(), 64u * 32u);
+    EXPECT_EQ(alpha.GetPixel32(1, 0), Color32(255, 255, 255, 200));
+    EXPECT_EQ(alpha.GetPixels32()[0], Color32(255, 255, 255, 40));
+    alpha.SetPixel(2, 0, Color(0, 0, 0, 1));
+    EXPECT_EQ(alpha.GetPixel32(2, 0), Color32(255, 255, 255, 255));
+}
+
 TEST_F(CameraPixelsTest, TexturesReachTheDeviceOnApplyAndAlpha8DrawsWhite) {
     MakeCamera({0, 0, -5}, true);
     auto texture = std::make_shared<Texture2D>(2, 2, TextureFormat::Alpha8);
