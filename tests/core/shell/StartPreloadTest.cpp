@@ -45,7 +45,12 @@ TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesTh
     ASSERT_TRUE(first);
     EXPECT_TRUE(UIManager::IsOpen("ui_loading"));
     EXPECT_EQ(first->RefCount(), 1);
-    game.Frames(10);
+    // The bundles load on worker threads: wait for the verdict, bounded, as a
+    // loaded machine may take many frames.
+    for (int frame = 0;
+         frame < 600 && console.Count("Preload of the configured bundles failed") == 0; ++frame) {
+        game.Frame();
+    }
     EXPECT_EQ(console.Count("Preload of the configured bundles failed"), 1)
         << "the missing bundle is reported";
 
