@@ -23,6 +23,8 @@
 
 namespace orv::engine {
 
+class Scene;
+class SceneObject;
 class Transform;
 template <class T>
 class Ref;
@@ -77,6 +79,10 @@ public:
         return static_cast<T*>(
             Instantiate(static_cast<Object*>(original), parent, worldPositionStays));
     }
+    // A copy of a scene object (a template in a bundle, say) as a root of
+    // `scene`, keeping the original's name and local placement; Awake and
+    // OnEnable run before it returns. Null when there is nothing to copy.
+    static SceneObject* InstantiateInto(SceneObject* original, Scene& scene);
     // A copy of an object outside the scene (an asset such as a material);
     // the caller owns it. Null when the class cannot be copied.
     static std::shared_ptr<Object> CloneAsset(const Object& original);

@@ -87,7 +87,7 @@ void SceneObjects(LeakReport::Kind& kind) {
     if (!player) {
         return;
     }
-    for (engine::Scene* scene : {&player->ActiveScene(), &player->KeptScene()}) {
+    for (engine::Scene* scene : player->AllScenes()) {
         for (engine::SceneObject* root : scene->GetRootSceneObjects()) {
             WalkScriptMade(*root->GetTransform(), kind);
         }

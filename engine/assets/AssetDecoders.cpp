@@ -7,11 +7,14 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/Material.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/render/Cubemap.h"
+#include "engine/render/LightProbes.h"
 #include "engine/render/MeshDocument.h"
 #include "engine/text/Font.h"
 
@@ -96,6 +99,25 @@ struct Registry {
              },
              false,
              {".prefab"}});
+        Add({&SceneAsset::StaticType(),
+             [](std::string_view name, const Blob& blob, std::string& error) {
+                 return std::static_pointer_cast<Object>(
+                     SceneAsset::Decode(name, blob.Text(), error));
+             },
+             false,
+             {".scene"}});
+        Add({&LightProbes::StaticType(),
+             [](std::string_view, const Blob& blob, std::string& error) {
+                 return std::static_pointer_cast<Object>(LightProbes::Decode(blob.Text(), error));
+             },
+             true,
+             {".probes"}});
+        Add({&Cubemap::StaticType(),
+             [](std::string_view, const Blob& blob, std::string& error) {
+                 return std::static_pointer_cast<Object>(Cubemap::Decode(blob.Span(), error));
+             },
+             true,
+             {".cubemap"}});
     }
 
     void Add(AssetDecoderEntry entry) {

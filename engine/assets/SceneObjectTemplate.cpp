@@ -234,8 +234,13 @@ std::shared_ptr<SceneObject> SceneObjectTemplate::Build(std::string_view text, s
     if (!doc) {
         return nullptr;
     }
+    return Build(*doc, error);
+}
+
+std::shared_ptr<SceneObject> SceneObjectTemplate::Build(const nlohmann::json& doc,
+                                                        std::string& error) {
     Builder builder;
-    auto root = builder.Node(*doc, 0);
+    auto root = builder.Node(doc, 0);
     if (!root) {
         error = builder.error;
         return nullptr;

@@ -17,6 +17,8 @@
 // shape, is left out with an error line; a document that is not such a tree
 // gives no template at all.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,8 @@ public:
 
     // Main thread only. Null with the reason in `error`.
     static std::shared_ptr<SceneObject> Build(std::string_view json, std::string& error);
+    // The same from a parsed (depth-bounded) document.
+    static std::shared_ptr<SceneObject> Build(const nlohmann::json& doc, std::string& error);
 };
 
 }  // namespace orv::engine

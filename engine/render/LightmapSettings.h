@@ -7,6 +7,7 @@
 
 #include "engine/Object.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/render/LightProbes.h"
 
 namespace orv::engine {
 
@@ -22,8 +23,10 @@ class LightmapSettings {
 public:
     static std::vector<LightmapData> lightmaps;
     static LightmapsMode lightmapsMode;
+    // The probes that light renderers without a lightmap, or null.
+    static Ref<LightProbes> lightProbes;
 
-    // No lightmaps, non-directional.
+    // No lightmaps or probes, non-directional.
     static void Reset();
 };
 

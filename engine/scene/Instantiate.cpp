@@ -122,6 +122,22 @@ Object* Object::Instantiate(Object* original, Transform* parent, bool worldPosit
     return result && !result->Destroyed() ? result : nullptr;
 }
 
+SceneObject* Object::InstantiateInto(SceneObject* original, Scene& scene) {
+    if (!original || original->Destroyed() || scene.Destroyed()) {
+        return nullptr;
+    }
+    CloneMap map;
+    std::vector<Component*> copies;
+    auto copy = SceneObject::CopyTree(*original, map, copies);
+    for (Component* component : copies) {
+        component->RemapReferences(map);
+    }
+    SceneObject* raw = copy.get();
+    scene.AddRoot(std::move(copy));
+    raw->PropagateActive(true);
+    return raw->Destroyed() ? nullptr : raw;
+}
+
 void Object::DontDestroyOnLoad(Object* object) {
     SceneObject* sceneObject = SceneObjectOf(object);
     Player* player = Player::Current();

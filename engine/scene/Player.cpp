@@ -16,6 +16,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/window/OnScreenKeyboard.h"
@@ -31,14 +32,15 @@ Player* Player::Current() {
 }
 
 Player::Player()
-    : _scene(std::make_unique<Scene>("Main")),
-      _kept(std::make_unique<Scene>("DontDestroyOnLoad")),
+    : _kept(std::make_shared<Scene>("DontDestroyOnLoad")),
       _routines(std::make_unique<RoutineScheduler>()),
       _startClock(std::chrono::steady_clock::now()) {
     if (gCurrent) {
         throw std::logic_error("Player: only one player may exist at a time");
     }
     gCurrent = this;
+    _loaded.push_back(std::make_shared<Scene>("Main"));
+    _active = _loaded.front().get();
     static long long lastSerial = 0;
     _serial = ++lastSerial;
     // The core types are known by name from the start (templates, Lua).
@@ -56,7 +58,9 @@ Player::Player()
 }
 
 Player::~Player() {
-    _scene->DestroyAll();
+    for (auto& scene : _loaded) {
+        scene->DestroyAll();
+    }
     _kept->DestroyAll();
     Object::ProcessPendingDestroys();
     _graveyard.clear();
@@ -69,6 +73,10 @@ Player::~Player() {
     });
     _routines.reset();
     _starts.clear();
+    for (auto& scene : _loaded) {
+        scene->MarkUnloaded();
+    }
+    _kept->MarkUnloaded();
     gCurrent = nullptr;
 }
 
@@ -199,6 +207,8 @@ void Player::Frame(float dt) {
         DoLoadScene();
         Object::ProcessPendingDestroys();
     }
+    SceneManager::RunPending();
+    Object::ProcessPendingDestroys();
     PreferenceStore::CommitFrame();
     _graveyard.clear();
     CompactLists();
@@ -285,13 +295,75 @@ void Player::LoadScene(std::string name, std::function<void()> build) {
 
 void Player::DoLoadScene() {
     _loadPending = false;
-    auto old = std::move(_scene);
-    _scene = std::make_unique<Scene>(_loadName);
-    old->DestroyAll();
+    auto old = std::move(_loaded);
+    _loaded.clear();
+    _loaded.push_back(std::make_shared<Scene>(_loadName));
+    _active = _loaded.front().get();
+    for (auto& scene : old) {
+        scene->DestroyAll();
+        scene->MarkUnloaded();
+    }
     if (auto build = std::move(_loadBuild)) {
         _loadBuild = nullptr;
         build();
     }
+}
+
+std::vector<Scene*> Player::LoadedScenes() const {
+    std::vector<Scene*> scenes;
+    scenes.reserve(_loaded.size());
+    for (const auto& scene : _loaded) {
+        scenes.push_back(scene.get());
+    }
+    return scenes;
+}
+
+std::vector<Scene*> Player::AllScenes() const {
+    std::vector<Scene*> scenes = LoadedScenes();
+    scenes.push_back(_kept.get());
+    return scenes;
+}
+
+Scene* Player::CreateScene(std::string name, bool unique) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    for (const auto& scene : _loaded) {
+        if (unique && scene->Name() == name) {
+            return nullptr;
+        }
+    }
+    _loaded.push_back(std::make_shared<Scene>(std::move(name)));
+    return _loaded.back().get();
+}
+
+bool Player::SetActiveScene(Scene* scene) {
+    auto it = std::find_if(_loaded.begin(), _loaded.end(),
+                           [scene](const std::shared_ptr<Scene>& s) { return s.get() == scene; });
+    if (!scene || it == _loaded.end()) {
+        return false;
+    }
+    _active = scene;
+    if (scene->Lighting()) {
+        scene->Lighting()->Apply();
+    }
+    return true;
+}
+
+std::shared_ptr<Scene> Player::UnloadScene(Scene* scene) {
+    auto it = std::find_if(_loaded.begin(), _loaded.end(),
+                           [scene](const std::shared_ptr<Scene>& s) { return s.get() == scene; });
+    if (!scene || it == _loaded.end() || _loaded.size() == 1) {
+        return nullptr;
+    }
+    // Held until its objects are gone, so their callbacks still see it.
+    std::shared_ptr<Scene> owned = std::move(*it);
+    _loaded.erase(it);
+    if (_active == scene) {
+        SetActiveScene(_loaded.front().get());
+    }
+    owned->DestroyAll();
+    return owned;
 }
 
 EventHandle Player::AddRenderHook(float order, std::function<void()> hook) {

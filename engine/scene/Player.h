@@ -60,13 +60,31 @@ public:
     // true from its start. Run stops after the frame.
     void Quit();
 
-    Scene& ActiveScene() { return *_scene; }
+    // The active scene: new objects go there and its lighting applies.
+    Scene& ActiveScene() { return *_active; }
     // The scene of the objects kept across loads ("DontDestroyOnLoad").
     Scene& KeptScene() { return *_kept; }
-    // Replaces the active scene: every object of it is destroyed (objects
-    // kept across loads stay), a new scene of that name is made active and
-    // build runs to fill it. Inside a frame this happens at its end.
+    // The loaded scenes in load order (the kept scene is not among them).
+    std::vector<Scene*> LoadedScenes() const;
+    // The loaded scenes, then the kept scene.
+    std::vector<Scene*> AllScenes() const;
+    // Replaces every loaded scene: every object of them is destroyed
+    // (objects kept across loads stay), a new scene of that name is made
+    // active and build runs to fill it. Inside a frame this happens at its
+    // end.
     void LoadScene(std::string name, std::function<void()> build = {});
+    // A new empty loaded scene (not active); null for an empty name, and
+    // when `unique` asks for it, for a name a loaded scene has already.
+    Scene* CreateScene(std::string name, bool unique = true);
+    // Makes a loaded scene active and applies its lighting; false for a
+    // scene that is not loaded.
+    bool SetActiveScene(Scene* scene);
+    // Destroys the scene's objects now and drops it from the loaded scenes;
+    // returns it, so a caller can still name it before letting go (its Refs
+    // read null once the last holder lets go). The last loaded scene cannot
+    // be unloaded (null). When the active scene goes, the first remaining
+    // one becomes active.
+    std::shared_ptr<Scene> UnloadScene(Scene* scene);
 
     // Rendering hooks, called in phase 7 by ascending order, equal orders in
     // the order they were added. Returns a handle for RemoveRenderHook.
@@ -96,8 +114,9 @@ private:
     void CompactLists();
     void DoLoadScene();
 
-    std::unique_ptr<Scene> _scene;
-    std::unique_ptr<Scene> _kept;
+    std::vector<std::shared_ptr<Scene>> _loaded;
+    Scene* _active = nullptr;
+    std::shared_ptr<Scene> _kept;
     std::unique_ptr<RoutineScheduler> _routines;
     CallList<Behaviour> _all;
     CallList<Behaviour> _fixed;

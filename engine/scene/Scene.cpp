@@ -53,4 +53,8 @@ void Scene::DestroyAll() {
     _roots.clear();
 }
 
+void Scene::MarkUnloaded() {
+    MarkDestroyed();
+}
+
 }  // namespace orv::engine

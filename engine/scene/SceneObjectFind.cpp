@@ -34,7 +34,7 @@ void VisitAllActive(const std::function<bool(SceneObject*)>& visit) {
     if (!player) {
         return;
     }
-    for (Scene* scene : {&player->ActiveScene(), &player->KeptScene()}) {
+    for (Scene* scene : player->AllScenes()) {
         for (SceneObject* root : scene->GetRootSceneObjects()) {
             if (VisitActive(root, visit)) {
                 return;

@@ -80,6 +80,16 @@ void RegisterBindings(bind::Registry& registry) {
     BindShadowDistancePlayableAsset(registry);
     BindWarCamera(registry);
     BindCharaLookAt(registry);
+    BindScene(registry);
+    BindSceneManager(registry);
+    BindCubemap(registry);
+    BindLightProbes(registry);
+    BindResources(registry);
+    BindSceneData(registry);
+    BindLightmapBehaviour(registry);
+    BindSceneUtils(registry);
+    BindVegetationSettings(registry);
+    BindMeshLod(registry);
     BindInput(registry);
     BindOnScreenKeyboard(registry);
     BindOrvSDK(registry);

@@ -1,3 +1,4 @@
+#include "engine/render/LightProbes.h"
 #include "engine/render/LightmapSettings.h"
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bindings/Bindings.h"
@@ -6,29 +7,54 @@ namespace orv {
 
 void BindLightmapSettings(bind::Registry& registry) {
     using L = engine::LightmapSettings;
-    registry.StaticClass("LightmapSettings", "The scene's baked lightmaps.")
+    using engine::Texture2D;
+    auto at = [](int index) -> const engine::LightmapData* {
+        return index >= 0 && index < static_cast<int>(L::lightmaps.size())
+                   ? &L::lightmaps[static_cast<std::size_t>(index)]
+                   : nullptr;
+    };
+    registry.Enum("LightmapsMode", "How lightmaps are used.")
+        .Value("NonDirectional", static_cast<int>(engine::LightmapsMode::NonDirectional))
+        .Value("CombinedDirectional", static_cast<int>(engine::LightmapsMode::CombinedDirectional));
+    registry.StaticClass("LightmapSettings", "The scene's baked lightmaps and light probes.")
         .StaticReadOnly(
             "lightmapCount", [] { return static_cast<int>(L::lightmaps.size()); },
             "The number of lightmaps.")
+        .StaticProperty(
+            "lightmapsMode", [] { return L::lightmapsMode; },
+            [](engine::LightmapsMode mode) { L::lightmapsMode = mode; },
+            "How lightmaps are used (LightmapsMode).")
+        .StaticProperty(
+            "lightProbes", [] { return L::lightProbes.Get(); },
+            [](engine::LightProbes* probes) { L::lightProbes = probes; },
+            "The probes lighting renderers without a lightmap, or nil.")
         .Static(
             "GetLightmapColor",
-            [](int index) -> engine::Texture2D* {
-                return index >= 0 && index < static_cast<int>(L::lightmaps.size())
-                           ? L::lightmaps[static_cast<std::size_t>(index)].lightmapColor.Get()
-                           : nullptr;
+            [at](int index) -> Texture2D* {
+                const auto* data = at(index);
+                return data ? data->lightmapColor.Get() : nullptr;
             },
             "The colour texture of lightmap i (from 0), or nil.")
         .Static(
+            "GetShadowMask",
+            [at](int index) -> Texture2D* {
+                const auto* data = at(index);
+                return data ? data->shadowMask.Get() : nullptr;
+            },
+            "The shadow mask of lightmap i (from 0), or nil.")
+        .Static(
             "SetLightmaps",
-            [](const std::vector<engine::Texture2D*>& colors) {
+            [](const std::vector<Texture2D*>& colors,
+               std::optional<std::vector<Texture2D*>> masks) {
                 L::lightmaps.clear();
-                for (engine::Texture2D* color : colors) {
-                    L::lightmaps.push_back({color, {}, {}});
+                for (std::size_t i = 0; i < colors.size(); ++i) {
+                    Texture2D* mask = masks && i < masks->size() ? (*masks)[i] : nullptr;
+                    L::lightmaps.push_back({colors[i], {}, mask});
                 }
             },
-            "Replaces the lightmaps by colour textures, in index order.")
+            "Replaces the lightmaps by colour textures (and shadow masks), in index order.")
         .Static(
-            "Clear", [] { L::Reset(); }, "Removes every lightmap.");
+            "Clear", [] { L::Reset(); }, "Removes every lightmap and the probes.");
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "platform/OrvNotification.h"
 #include "platform/OrvSDK.h"
+#include "render/scene/SceneAssets.h"
 #include "res/ResModule.h"
 #include "scripting/LuaManager.h"
 #include "toolkit/ToolkitFields.h"
@@ -61,6 +62,7 @@ void CreateUIRoot(const char* name, const char* tag, float cameraDepth) {
 void FirstScene::Build() {
     toolkit::DeclareToolkitFields();
     Sprite2DAnimator::DeclareFields();
+    render::RegisterSceneAssets();
     SceneObject* app = SceneObject::Create("OrvApp");
     auto* orvApp = app->AddComponent<OrvApp>();
     app->AddComponent<OrvCore>();

@@ -23,6 +23,7 @@
 #include "engine/package/FileRead.h"
 #include "engine/render/MeshDocument.h"
 #include "engine/text/Font.h"
+#include "render/scene/SceneAssets.h"
 #include "res/ResModule.h"
 #include "scripting/runtime/FrameworkScripts.h"
 #include "skeleton/SkeletonBinary.h"
@@ -353,6 +354,12 @@ private:
     }
 
     // Catches files that could never load, while the author is looking.
+    // JSON documents whose {"bundle": ...} references make dependencies.
+    static bool ReferencesAssets(const std::string& type) {
+        return type == "Material" || type == "SceneObject" || type == "SceneAsset" ||
+               type == "SceneData";
+    }
+
     bool CheckAsset(const Asset& asset) {
         const std::string& type = asset.type;
         if (type == "Texture2D" && !engine::SniffImage(asset.bytes)) {
@@ -374,7 +381,7 @@ private:
                 return Fail(asset.assetPath + " is not a usable " + type + ": " + error);
             }
         }
-        if (type == "Material" || type == "Shader" || type == "SceneObject") {
+        if (type == "Shader" || ReferencesAssets(type)) {
             std::string error;
             auto doc = engine::json::ParseBounded(AsText(asset.bytes), error);
             if (!doc || !doc->is_object()) {
@@ -388,7 +395,7 @@ private:
     bool CollectDependencies() {
         for (auto& [bundlePath, bundle] : _bundles) {
             for (const Asset& asset : bundle.assets) {
-                if (asset.type != "Material" && asset.type != "SceneObject") {
+                if (!ReferencesAssets(asset.type)) {
                     continue;
                 }
                 std::vector<std::string> references;
@@ -477,6 +484,8 @@ bool Pack(const std::string& source, const std::string& out, const PackOptions& 
         error = "no source folder at " + source;
         return false;
     }
+    // Their file types must be known before the files are sorted by type.
+    render::RegisterSceneAssets();
     Packer packer(source, options, error);
     return packer.Run(out, summary);
 }
