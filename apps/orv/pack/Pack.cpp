@@ -272,6 +272,7 @@ private:
             ShipSkeletonMaterialWithoutExtension(asset);
             asset.name = ResModule::GetResName(asset.assetPath);
             asset.bytes = std::move(*bytes);
+            NameScene(asset, file.path.stem().string());
             if (!AddAsset(std::move(asset))) {
                 return false;
             }
@@ -354,6 +355,23 @@ private:
     }
 
     // Catches files that could never load, while the author is looking.
+    // Bundles keep asset names in lower case; a scene keeps its file's name
+    // ("Battle01.scene" loads as "Battle01") unless the document names it.
+    static void NameScene(Asset& asset, const std::string& fileName) {
+        if (asset.type != "SceneAsset") {
+            return;
+        }
+        std::string error;
+        // A broken document is left for CheckAsset to refuse.
+        auto doc = engine::json::ParseBounded<OrderedJson>(AsText(asset.bytes), error);
+        if (!doc || !doc->is_object() || doc->contains("name")) {
+            return;
+        }
+        (*doc)["name"] = fileName;
+        const std::string text = doc->dump();
+        asset.bytes.assign(text.begin(), text.end());
+    }
+
     // JSON documents whose {"bundle": ...} references make dependencies.
     static bool ReferencesAssets(const std::string& type) {
         return type == "Material" || type == "SceneObject" || type == "SceneAsset" ||
