@@ -131,6 +131,14 @@ void RegisterBindings(bind::Registry& registry) {
     BindAsyncUISprite(registry);
     BindAsyncUITexture(registry);
     BindUIManager(registry);
+    BindUISplash(registry);
+    BindUIKoInform(registry);
+    BindUILoading(registry);
+    BindUIAlert(registry);
+    BindUIAccountBanned(registry);
+    BindUIUpdateAnnounce(registry);
+    BindUIAutoRepair(registry);
+    BindUIAutoRepairRes(registry);
     BindSpriteAtlas(registry);
     BindMulSpriteAtlas(registry);
     BindLineRendererExt(registry);

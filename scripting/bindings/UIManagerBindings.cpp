@@ -2,10 +2,10 @@
 
 #include "scripting/bind/LuaRef.h"
 #include "scripting/bindings/Bindings.h"
-#include "ui/windows/UIManager.h"
 #include "ui/windows/UIAccountBanned.h"
 #include "ui/windows/UIAlert.h"
 #include "ui/windows/UILoading.h"
+#include "ui/windows/UIManager.h"
 #include "ui/windows/UISplash.h"
 #include "ui/windows/UIUpdateAnnounce.h"
 
