@@ -86,8 +86,8 @@ engine::Vector2 ImageSize(const ui::RichTextElement&, int) {
 
 // Argument: how many lines the window moves each pass (kWindow: a scrolling
 // chat, so neither side finds whole lines cached; 0: the same 40 lines,
-// which the font hands back from its layout cache while the rich side parses
-// and lays out each line again, as a host does only when its text changes).
+// which the font hands back from its layout cache and the rich layouter from
+// its block cache).
 void PlainTextLayout(benchmark::State& state) {
     Fonts fonts;
     const Chat& chat = Lines();
@@ -110,19 +110,16 @@ void RichTextLayout(benchmark::State& state) {
     Fonts fonts;
     const Chat& chat = Lines();
     ui::RichTextLayouter layouter;
-    ui::RichTextLayout layout;
     const auto settings = RichSettings(fonts.latin.get());
     for (const std::string& line : chat.markup) {
-        layouter.Layout(ui::ParseRichText(line), settings, nullptr, ImageSize, layout);
+        layouter.Layout(line, settings, nullptr, ImageSize);
     }
     const auto step = static_cast<int>(state.range(0));
     int first = 0;
     for (auto _ : state) {
         for (int i = 0; i < kWindow; ++i) {
-            const ui::RichTextDocument document =
-                ui::ParseRichText(chat.markup[(first + i) % kLines]);
-            layouter.Layout(document, settings, nullptr, ImageSize, layout);
-            benchmark::DoNotOptimize(layout.pieces.data());
+            benchmark::DoNotOptimize(
+                layouter.Layout(chat.markup[(first + i) % kLines], settings, nullptr, ImageSize));
         }
         first = (first + step) % kLines;
     }

@@ -341,6 +341,27 @@ TEST_F(RichTextHostTest, ImageElementsReportEvenSizesAndDrawOnlyUnderARoot) {
     EXPECT_EQ(RichTextImage::ClockText(9, 5, 3, 42), "09:05:03.042");
 }
 
+TEST_F(RichTextHostTest, ImagesRegisteredAgainLayTheTextOutAgain) {
+    auto square = [](int side) {
+        auto t = std::make_shared<engine::Texture2D>(side, side);
+        t->SetPixels32(std::vector<Color32>(static_cast<std::size_t>(side * side), kRed));
+        t->Apply();
+        return t;
+    };
+    const auto small = square(10);
+    const auto large = square(20);
+    UIRichText* host = Host("ab<img src=\"demo/icon\">cd", latin.get());
+    host->RegisterImage("demo", "icon", small.get());
+    Frame();
+    const float before = Piece(*host, "cd")->rect.x;
+    host->RegisterImage("demo", "icon", large.get());
+    Frame();
+    EXPECT_NEAR(Piece(*host, "cd")->rect.x, before + 10, 0.01f);
+    host->RegisterImage("demo", "icon", small.get());
+    Frame();
+    EXPECT_NEAR(Piece(*host, "cd")->rect.x, before, 0.01f);
+}
+
 TEST_F(RichTextHostTest, ReleasingDeviceResourcesDropsTheDrawnObjectsUntilTheNextLayout) {
     UIRichText* host = Host("x<img src=\"emoji/smile\">", latin.get());
     Frame();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 #include "engine/text/Bidi.h"
@@ -144,6 +145,24 @@ void ResolveLevels(std::vector<RichTextPiece>& pieces, std::span<const Strong> s
     }
 }
 
+template <class T>
+void AppendRaw(std::string& key, const T& value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    key.append(bytes, sizeof(T));
+}
+
+engine::Font* ResolveFont(const RichTextLayouter::FontResolver& fonts, const RichTextStyle& style,
+                          const RichTextLayoutSettings& settings) {
+    engine::Font* font = fonts ? fonts(style) : nullptr;
+    return font ? font : settings.font;
+}
+
+engine::Vector2 SizeImage(const RichTextLayouter::ImageSizer& images,
+                          const RichTextElement& element, std::size_t index) {
+    return images ? images(element, static_cast<int>(index)) : engine::Vector2(1, 1);
+}
+
 engine::TextAlignment Mirrored(engine::TextAlignment alignment) {
     switch (alignment) {
         case engine::TextAlignment::Left:
@@ -168,21 +187,118 @@ std::string RichTextLayout::PieceText(const RichTextPiece& piece) const {
 void RichTextLayouter::Layout(const RichTextDocument& document,
                               const RichTextLayoutSettings& settings, const FontResolver& fonts,
                               const ImageSizer& images, RichTextLayout& out) {
+    _shaped.clear();
+    LayOut(document, settings, fonts, images, out, _shaped);
+}
+
+std::shared_ptr<const RichTextBlock> RichTextLayouter::Layout(
+    std::string_view markup, const RichTextLayoutSettings& settings, const FontResolver& fonts,
+    const ImageSizer& images) {
+    if (!(shaper == _cachedShaper)) {
+        _blocks.Clear();
+        _cachedShaper = shaper;
+    }
+    _key.clear();
+    AppendRaw(_key, settings.font ? settings.font->GetInstanceID() : 0LL);
+    AppendRaw(_key, settings.fontSize);
+    AppendRaw(_key, settings.maxWidth);
+    AppendRaw(_key, settings.alignment);
+    AppendRaw(_key, settings.rightToLeft);
+    AppendRaw(_key, settings.lineSpacing);
+    AppendRaw(_key, settings.shapeArabic);
+    _key.append(markup);
+    const bool cacheable = markup.size() <= kMaxCachedMarkup;
+    if (cacheable) {
+        if (auto* hit = _blocks.Find(_key); hit && StillValid(**hit, settings, fonts, images)) {
+            return *hit;
+        }
+    }
+
+    // Filled in place: the layout's runs view the block's own strings.
+    auto block = std::make_shared<RichTextBlock>();
+    block->document = ParseRichText(markup);
+    LayOut(block->document, settings, fonts, images, block->layout, block->shaped);
+    block->elementFonts = _elementFonts;
+    block->imageSizes = _imageSizes;
+    auto use = [&](engine::Font* font) {
+        if (!font || std::any_of(block->fonts.begin(), block->fonts.end(),
+                                 [font](const auto& u) { return u.id == font->GetInstanceID(); })) {
+            return;
+        }
+        RichTextBlock::FontUse& u = block->fonts.emplace_back();
+        u.font = font;
+        u.id = font->GetInstanceID();
+        u.atlasVersion = font->AtlasVersion();
+        for (const engine::Ref<engine::Font>& fallback : font->Fallbacks()) {
+            u.fallbacks.push_back(fallback ? fallback->GetInstanceID() : 0);
+        }
+    };
+    use(settings.font);
+    for (engine::Font* font : _elementFonts) {
+        use(font);
+    }
+    std::shared_ptr<const RichTextBlock> result = std::move(block);
+    if (cacheable) {
+        _blocks.Insert(_key, result);
+    }
+    return result;
+}
+
+bool RichTextLayouter::StillValid(const RichTextBlock& block,
+                                  const RichTextLayoutSettings& settings, const FontResolver& fonts,
+                                  const ImageSizer& images) const {
+    for (const RichTextBlock::FontUse& u : block.fonts) {
+        const engine::Font* font = u.font.Get();
+        if (!font || font->GetInstanceID() != u.id || font->AtlasVersion() != u.atlasVersion) {
+            return false;
+        }
+        const auto& fallbacks = font->Fallbacks();
+        if (fallbacks.size() != u.fallbacks.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < fallbacks.size(); ++k) {
+            const engine::Font* fallback = fallbacks[k].Get();
+            if ((fallback ? fallback->GetInstanceID() : 0) != u.fallbacks[k]) {
+                return false;
+            }
+        }
+    }
+    const auto& elements = block.document.elements;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const RichTextElement& element = elements[i];
+        if (element.kind == RichTextElement::Kind::Text) {
+            if (ResolveFont(fonts, element.style, settings) != block.elementFonts[i]) {
+                return false;
+            }
+        } else if (element.kind == RichTextElement::Kind::Image) {
+            if (SizeImage(images, element, i) != block.imageSizes[i]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void RichTextLayouter::LayOut(const RichTextDocument& document,
+                              const RichTextLayoutSettings& settings, const FontResolver& fonts,
+                              const ImageSizer& images, RichTextLayout& out,
+                              std::deque<std::string>& shaped) {
     out.pieces.clear();
     out.lines.clear();
     out.runs.clear();
     out.size = {};
-    _shaped.clear();
     _candidates.clear();
     const auto& elements = document.elements;
     _elementText.assign(elements.size(), {});
+    _elementFonts.assign(elements.size(), nullptr);
+    _imageSizes.assign(elements.size(), {});
     for (std::size_t i = 0; i < elements.size(); ++i) {
         if (elements[i].kind != RichTextElement::Kind::Text) {
             continue;
         }
         _elementText[i] = elements[i].text;
         if (settings.shapeArabic && HasArabic(elements[i].text)) {
-            _elementText[i] = _shaped.emplace_back(shaper.Shape(elements[i].text));
+            _elementText[i] = shaped.emplace_back(shaper.Shape(elements[i].text));
         }
     }
 
@@ -202,16 +318,14 @@ void RichTextLayouter::Layout(const RichTextDocument& document,
             RichTextPiece image;
             image.kind = RichTextPiece::Kind::Image;
             image.element = static_cast<int>(i);
-            const engine::Vector2 size =
-                images ? images(element, static_cast<int>(i)) : engine::Vector2(1, 1);
+            const engine::Vector2 size = SizeImage(images, element, i);
+            _imageSizes[i] = size;
             image.rect = {0, 0, size.x, size.y};
             _candidates.push_back(image);
             continue;
         }
-        engine::Font* font = fonts ? fonts(element.style) : nullptr;
-        if (!font) {
-            font = settings.font;
-        }
+        engine::Font* font = ResolveFont(fonts, element.style, settings);
+        _elementFonts[i] = font;
         const int size = element.style.size > 0 ? element.style.size : settings.fontSize;
         const std::string_view text = _elementText[i];
         auto sameStyle = [&](const RichTextPiece& piece) {

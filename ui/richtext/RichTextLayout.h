@@ -10,6 +10,11 @@
 //
 // Coordinates are pixels from the block's top left with y going down, as the
 // image elements' rectangles are given.
+//
+// Laying out markup keeps whole blocks: the same markup laid out again with
+// the same settings, shaper, fonts (and their glyph atlases and fallbacks)
+// and image sizes costs a lookup and a few checks, as the text layer's own
+// layout cache does for plain labels.
 
 #include <deque>
 #include <functional>
@@ -20,6 +25,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/text/Font.h"
+#include "engine/text/LruCache.h"
 #include "ui/richtext/RichTextMarkup.h"
 #include "ui/text/ArabicShaper.h"
 
@@ -88,8 +94,41 @@ struct RichTextLayout {
     std::string PieceText(const RichTextPiece& piece) const;
 };
 
+// Markup laid out: its document, its layout (whose runs view the block's own
+// text) and what it was laid out with.
+struct RichTextBlock {
+    RichTextDocument document;
+    RichTextLayout layout;
+
+    // Arabic text shaped for the layout's runs.
+    std::deque<std::string> shaped;
+    struct FontUse {
+        engine::Ref<engine::Font> font;
+        long long id = 0;
+        int atlasVersion = 0;
+        std::vector<long long> fallbacks;
+    };
+    // Every font the layout took metrics or glyphs from.
+    std::vector<FontUse> fonts;
+    // Per element: the font its text resolved to, the size its image had.
+    std::vector<engine::Font*> elementFonts;
+    std::vector<engine::Vector2> imageSizes;
+};
+
 class RichTextLayouter {
 public:
+    static constexpr std::size_t kDefaultCacheBlocks = 64;
+    // Longer markup is laid out every time (the cache stays small).
+    static constexpr std::size_t kMaxCachedMarkup = 16 * 1024;
+
+    explicit RichTextLayouter(std::size_t cacheBlocks = kDefaultCacheBlocks)
+        : _blocks(cacheBlocks) {}
+    // The cache's index views its own keys: moved, never copied.
+    RichTextLayouter(const RichTextLayouter&) = delete;
+    RichTextLayouter& operator=(const RichTextLayouter&) = delete;
+    RichTextLayouter(RichTextLayouter&&) = default;
+    RichTextLayouter& operator=(RichTextLayouter&&) = default;
+
     // The font for a run's face (null: the settings' font).
     using FontResolver = std::function<engine::Font*(const RichTextStyle& style)>;
     // An image element's size in pixels.
@@ -97,10 +136,26 @@ public:
 
     ArabicShaper shaper;
 
+    // Lays out a parsed document into `out`, whose runs view the document's
+    // text and the layouter's (valid until it lays out again). Not cached.
     void Layout(const RichTextDocument& document, const RichTextLayoutSettings& settings,
                 const FontResolver& fonts, const ImageSizer& images, RichTextLayout& out);
+    // Parses and lays out markup, or hands back the block laid out before
+    // when nothing it depends on changed. `fonts` and `images` are asked
+    // again for every element to know that.
+    std::shared_ptr<const RichTextBlock> Layout(std::string_view markup,
+                                                const RichTextLayoutSettings& settings,
+                                                const FontResolver& fonts,
+                                                const ImageSizer& images);
+    std::size_t CachedBlocks() const { return _blocks.Size(); }
 
 private:
+    void LayOut(const RichTextDocument& document, const RichTextLayoutSettings& settings,
+                const FontResolver& fonts, const ImageSizer& images, RichTextLayout& out,
+                std::deque<std::string>& shaped);
+    bool StillValid(const RichTextBlock& block, const RichTextLayoutSettings& settings,
+                    const FontResolver& fonts, const ImageSizer& images) const;
+
     // Lays the candidates [first, last) out as lines from `top` down.
     void LayOutParagraph(const RichTextLayoutSettings& settings, std::size_t first,
                          std::size_t last, bool rightToLeft, RichTextLayout& out, float& top,
@@ -112,6 +167,14 @@ private:
     std::vector<RichTextPiece> _candidates;
     std::vector<std::uint8_t> _levels;
     std::vector<int> _order;
+    // What the last layout resolved, per element.
+    std::vector<engine::Font*> _elementFonts;
+    std::vector<engine::Vector2> _imageSizes;
+
+    engine::text::LruCache<std::shared_ptr<const RichTextBlock>> _blocks;
+    std::string _key;
+    // The shaper settings the cached blocks were made with.
+    ArabicShaper _cachedShaper;
 };
 
 }  // namespace orv::ui

@@ -93,6 +93,9 @@ void UIRichText::SetText(std::string markup) {
 }
 
 void UIRichText::SetFont(engine::Font* font) {
+    if (font == _font.Get()) {
+        return;
+    }
     _font = font;
     MarkDirty();
 }
@@ -107,31 +110,51 @@ void UIRichText::SetFaceFont(const std::string& face, engine::Font* font) {
 }
 
 void UIRichText::SetFontSize(int size) {
-    _fontSize = std::clamp(size, engine::Font::kMinSize, engine::Font::kMaxSize);
+    size = std::clamp(size, engine::Font::kMinSize, engine::Font::kMaxSize);
+    if (size == _fontSize) {
+        return;
+    }
+    _fontSize = size;
     MarkDirty();
 }
 
 void UIRichText::SetMaxWidth(int width) {
-    _maxWidth = std::max(0, width);
+    width = std::max(0, width);
+    if (width == _maxWidth) {
+        return;
+    }
+    _maxWidth = width;
     MarkDirty();
 }
 
 void UIRichText::SetAlignment(toolkit::TextAlign alignment) {
+    if (alignment == _alignment) {
+        return;
+    }
     _alignment = alignment;
     MarkDirty();
 }
 
 void UIRichText::SetRightToLeft(bool on) {
+    if (on == _rightToLeft) {
+        return;
+    }
     _rightToLeft = on;
     MarkDirty();
 }
 
 void UIRichText::SetLineSpacing(float spacing) {
+    if (spacing == _lineSpacing) {
+        return;
+    }
     _lineSpacing = spacing;
     MarkDirty();
 }
 
 void UIRichText::SetDepth(int depth) {
+    if (depth == _depth) {
+        return;
+    }
     _depth = depth;
     MarkDirty();
 }
@@ -256,25 +279,33 @@ void UIRichText::Refresh() {
     Rebuild();
 }
 
-void UIRichText::EnsureImages() {
-    _images.clear();
-    _images.resize(_document.elements.size());
-    const RichTextImage::AtlasLookup lookup = [this](const std::string& name) {
-        auto it = _atlases.find(name);
-        return it == _atlases.end() ? nullptr : it->second.Get();
-    };
-    for (std::size_t i = 0; i < _document.elements.size(); ++i) {
-        const RichTextElement& element = _document.elements[i];
-        if (element.kind == RichTextElement::Kind::Image) {
-            _images[i] = std::make_unique<RichTextImage>(element.text, element.fps, lookup);
-        }
+const RichTextDocument& UIRichText::document() const {
+    static const RichTextDocument empty;
+    return _block ? _block->document : empty;
+}
+
+const RichTextLayout& UIRichText::layout() const {
+    static const RichTextLayout empty;
+    return _block ? _block->layout : empty;
+}
+
+RichTextImage* UIRichText::ImageFor(const RichTextElement& element, std::size_t index) {
+    if (index >= _images.size()) {
+        _images.resize(index + 1);
     }
+    if (!_images[index]) {
+        const RichTextImage::AtlasLookup lookup = [this](const std::string& name) {
+            auto it = _atlases.find(name);
+            return it == _atlases.end() ? nullptr : it->second.Get();
+        };
+        _images[index] = std::make_unique<RichTextImage>(element.text, element.fps, lookup);
+    }
+    return _images[index].get();
 }
 
 void UIRichText::Rebuild() {
     if (!_parsed) {
-        _document = ParseRichText(_text);
-        EnsureImages();
+        _images.clear();
         _parsed = true;
     }
     RichTextLayoutSettings settings;
@@ -284,15 +315,16 @@ void UIRichText::Rebuild() {
     settings.alignment = toolkit::ToTextAlignment(_alignment);
     settings.rightToLeft = _rightToLeft;
     settings.lineSpacing = _lineSpacing;
-    _layouter.Layout(
-        _document, settings, [this](const RichTextStyle& style) { return FontFor(style); },
+    _block = _layouter.Layout(
+        _text, settings, [this](const RichTextStyle& style) { return FontFor(style); },
         [this](const RichTextElement& element, int index) {
-            const RichTextImage* image = _images[static_cast<std::size_t>(index)].get();
-            const int width = element.width > 0 ? element.width : image ? image->Width() : 1;
-            const int height = element.height > 0 ? element.height : image ? image->Height() : 1;
+            const RichTextImage* image = ImageFor(element, static_cast<std::size_t>(index));
+            const int width = element.width > 0 ? element.width : image->Width();
+            const int height = element.height > 0 ? element.height : image->Height();
             return engine::Vector2(static_cast<float>(width), static_cast<float>(height));
-        },
-        _layout);
+        });
+    // One slot per element, as images() promises.
+    _images.resize(_block->document.elements.size());
     Draw();
     _dirty = false;
 }
@@ -325,9 +357,10 @@ void UIRichText::Draw() {
         return batch;
     };
     _atlasVersions.clear();
-    const auto& elements = _document.elements;
-    for (std::size_t p = 0; p < _layout.pieces.size(); ++p) {
-        const RichTextPiece& piece = _layout.pieces[p];
+    const RichTextLayout& laidOut = _block->layout;
+    const auto& elements = _block->document.elements;
+    for (std::size_t p = 0; p < laidOut.pieces.size(); ++p) {
+        const RichTextPiece& piece = laidOut.pieces[p];
         const RichTextElement& element = elements[static_cast<std::size_t>(piece.element)];
         if (piece.kind == RichTextPiece::Kind::Image) {
             RichTextImage* image = _images[static_cast<std::size_t>(piece.element)].get();
@@ -394,8 +427,8 @@ void UIRichText::Draw() {
         }
     }
 
-    const auto blockWidth = static_cast<int>(std::ceil(_layout.size.x));
-    const auto blockHeight = static_cast<int>(std::ceil(_layout.size.y));
+    const auto blockWidth = static_cast<int>(std::ceil(laidOut.size.x));
+    const auto blockHeight = static_cast<int>(std::ceil(laidOut.size.y));
     for (GlyphBatch& batch : batches) {
         engine::SceneObject* go = toolkit::UITools::AddChild(self);
         go->SetName(batch.link >= 0 ? "link" : "text");

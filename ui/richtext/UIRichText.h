@@ -8,7 +8,8 @@
 // text to this object, which raises onLinkClick.
 //
 // The layout is redone after the frame's updates when something changed
-// (text, fonts, sizes) or a font's glyph atlas started over. Its images
+// (text, fonts, sizes) or a font's glyph atlas started over; the layouter
+// hands back a block it laid out before when nothing it depends on changed. Its images
 // hold their atlases' loaders until the text changes, the host goes away or
 // ReleaseDeviceResources runs (the resource module's reset). The running
 // clock's text is renewed every frame. Main thread only.
@@ -94,12 +95,12 @@ public:
 
     // Lays out and draws now (otherwise after the frame's updates).
     void Refresh();
-    const RichTextDocument& document() const { return _document; }
-    const RichTextLayout& layout() const { return _layout; }
-    engine::Vector2 size() const { return _layout.size; }
+    const RichTextDocument& document() const;
+    const RichTextLayout& layout() const;
+    engine::Vector2 size() const { return layout().size; }
     const std::vector<std::unique_ptr<RichTextImage>>& images() const { return _images; }
     // Why part of the markup was shown as text or left out, or empty.
-    const std::string& markupError() const { return _document.error; }
+    const std::string& markupError() const { return document().error; }
 
     // Every live host drops its drawn objects and images (giving their
     // loaders back) and lays out again when next needed.
@@ -116,7 +117,8 @@ private:
     void Release();
     void ClearDrawn();
     void Rebuild();
-    void EnsureImages();
+    // The image of an image element, made when first asked for.
+    RichTextImage* ImageFor(const RichTextElement& element, std::size_t index);
     void Draw();
     engine::Font* FontFor(const RichTextStyle& style) const;
     engine::Font* ClockFont() const;
@@ -136,10 +138,12 @@ private:
     int _depth = 0;
 
     bool _dirty = true;
+    // False: the images are made again (new text, other atlases).
     bool _parsed = false;
-    RichTextDocument _document;
-    RichTextLayouter _layouter;
-    RichTextLayout _layout;
+    // A few blocks: a host laid out again over a text it showed before
+    // (after a reset, or re-labelled in a list) finds it.
+    RichTextLayouter _layouter{8};
+    std::shared_ptr<const RichTextBlock> _block;
     std::vector<std::unique_ptr<RichTextImage>> _images;  // per element, null when not an image
     std::vector<engine::Ref<engine::SceneObject>> _drawn;
     std::vector<engine::Ref<toolkit::UILabel>> _clocks;

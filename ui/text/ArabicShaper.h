@@ -5,6 +5,7 @@
 // hands over. Joining and per-letter forms come from FriBidi.
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
     bool useUnshapedInsteadOfIsolated = false;
     bool supportLigatures = true;
 
+    bool operator==(const ArabicShaper&) const = default;
+
     // "Arabic" keeps digits as written; "Persian" and "Urdu" write them with
     // the extended Arabic-Indic digits.
     const std::string& Language() const { return _language; }
@@ -66,7 +69,8 @@ private:
     std::u32string DisplayLine(std::u32string_view line) const;
 
     std::string _language = "Arabic";
-    std::vector<bool> _ligatureOn;  // by index in LigatureTable()
+    // By index in LigatureTable(); bytes, so comparing shapers is cheap.
+    std::vector<std::uint8_t> _ligatureOn;
 };
 
 }  // namespace orv::ui
