@@ -26,23 +26,7 @@ void Sprite2DAnimation::DeclareFields() {
         ComponentFields::Declare("frame", &Sprite2DAnimation::frame);
         ComponentFields::Declare("flip", &Sprite2DAnimation::flip);
         ComponentFields::Declare("loop", &Sprite2DAnimation::loop);
-        ComponentFields::Declare(StaticType(), "sprites",
-                                 [](engine::Component& c, const FieldReader& value) {
-                                     auto elements = value.Elements();
-                                     if (!elements) {
-                                         return false;
-                                     }
-                                     std::vector<std::string> names;
-                                     for (const FieldReader& element : *elements) {
-                                         auto name = element.String();
-                                         if (!name) {
-                                             return false;
-                                         }
-                                         names.push_back(std::move(*name));
-                                     }
-                                     static_cast<Sprite2DAnimation&>(c).sprites = std::move(names);
-                                     return true;
-                                 });
+        ComponentFields::Declare("sprites", &Sprite2DAnimation::sprites);
         ComponentFields::Declare(
             StaticType(), "frameEvents", [](engine::Component& c, const FieldReader& value) {
                 auto elements = value.Elements();

@@ -23,6 +23,16 @@ Sprite2DAnimator::Sprite2DAnimator(const Sprite2DAnimator& other)
       flip(other.flip),
       autoPlay(other.autoPlay) {}
 
+void Sprite2DAnimator::RemapReferences(const engine::CloneMap& map) {
+    currAnimation = map.Remap(currAnimation);
+    for (auto& animation : animations) {
+        animation = map.Remap(animation);
+    }
+    spRenderer = map.Remap(spRenderer);
+    luaAnimeEvent = map.Remap(luaAnimeEvent);
+    flip = map.Remap(flip);
+}
+
 Sprite2DAnimator::~Sprite2DAnimator() {
     ReleaseAtlas();
 }
@@ -176,29 +186,12 @@ void Sprite2DAnimator::Step() {
 void Sprite2DAnimator::DeclareFields() {
     static const bool declared = [] {
         using engine::ComponentFields;
-        using engine::FieldReader;
         ComponentFields::Declare("currAnimation", &Sprite2DAnimator::currAnimation);
         ComponentFields::Declare("spRenderer", &Sprite2DAnimator::spRenderer);
         ComponentFields::Declare("luaAnimeEvent", &Sprite2DAnimator::luaAnimeEvent);
         ComponentFields::Declare("flip", &Sprite2DAnimator::flip);
         ComponentFields::Declare("autoPlay", &Sprite2DAnimator::autoPlay);
-        ComponentFields::Declare(StaticType(), "animations",
-                                 [](engine::Component& c, const FieldReader& value) {
-                                     auto elements = value.Elements();
-                                     if (!elements) {
-                                         return false;
-                                     }
-                                     std::vector<engine::Ref<Sprite2DAnimation>> list;
-                                     for (const FieldReader& element : *elements) {
-                                         engine::Ref<Sprite2DAnimation> animation;
-                                         if (!element.Read(animation)) {
-                                             return false;
-                                         }
-                                         list.push_back(animation);
-                                     }
-                                     static_cast<Sprite2DAnimator&>(c).animations = std::move(list);
-                                     return true;
-                                 });
+        ComponentFields::Declare("animations", &Sprite2DAnimator::animations);
         Sprite2DAnimation::DeclareFields();
         return true;
     }();

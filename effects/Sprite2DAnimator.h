@@ -66,6 +66,7 @@ protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override { ReleaseAtlas(); }
+    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     void Step();

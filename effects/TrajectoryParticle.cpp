@@ -6,6 +6,41 @@
 
 namespace orv {
 
+TrajectoryParticle::TrajectoryParticle(const TrajectoryParticle& other)
+    : Behaviour(other),
+      animParticleController(other.animParticleController),
+      currentParticle(other.currentParticle),
+      effect(other.effect),
+      target(other.target) {
+    particles.reserve(other.particles.size());
+    for (const auto& config : other.particles) {
+        if (!config) {
+            particles.push_back(nullptr);
+            continue;
+        }
+        auto copy = std::make_shared<TrajectoryParticleConfig>();
+        copy->clipName = config->clipName;
+        copy->particle = config->particle;
+        copy->delayTime = config->delayTime;
+        copy->moveSpeed = config->moveSpeed;
+        copy->particleIns = config->particleIns;
+        particles.push_back(std::move(copy));
+    }
+}
+
+void TrajectoryParticle::RemapReferences(const engine::CloneMap& map) {
+    animParticleController = map.Remap(animParticleController);
+    currentParticle = map.Remap(currentParticle);
+    effect = map.Remap(effect);
+    target = map.Remap(target);
+    for (const auto& config : particles) {
+        if (config) {
+            config->particle = map.Remap(config->particle);
+            config->particleIns = map.Remap(config->particleIns);
+        }
+    }
+}
+
 void TrajectoryParticle::Start() {
     if (!target) {
         target = engine::SceneObject::Find("target");

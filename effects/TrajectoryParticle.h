@@ -37,6 +37,11 @@ public:
     // Within this squared distance the effect has arrived.
     static constexpr float kArrivedSqrDistance = 0.1f;
 
+    TrajectoryParticle() = default;
+    // A copy has copies of the records (their run state starts afresh),
+    // redirected into the copied tree; nothing is in flight.
+    TrajectoryParticle(const TrajectoryParticle& other);
+
     engine::Ref<AnimParticleController> animParticleController;
     std::vector<std::shared_ptr<TrajectoryParticleConfig>> particles;
     engine::Ref<ParticleController> currentParticle;
@@ -53,6 +58,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void RemapReferences(const engine::CloneMap& map) override;
 };
 
 }  // namespace orv

@@ -83,6 +83,10 @@ std::optional<FieldReader> FieldReader::Member(std::string_view key) const {
     return FieldReader(&*it, _build);
 }
 
+bool FieldReader::IsObject() const {
+    return J(_json).is_object();
+}
+
 Object* FieldReader::Reference(const Type& type, bool& ok) const {
     const auto& j = J(_json);
     ok = true;

@@ -49,6 +49,7 @@ public:
     // The member of an object value; nothing when the value is no object or
     // has no such member.
     std::optional<FieldReader> Member(std::string_view key) const;
+    bool IsObject() const;
     // A reference: {"ref": local id} to an object or component of the same
     // template, {"bundle": path, "asset": name} to an asset of a loaded
     // bundle, {"resource": path} to a built-in resource, or null. Reads as a
@@ -76,6 +77,43 @@ public:
         }
         return ok;
     }
+    // An array whose every element reads as T; `out` is kept otherwise.
+    template <class T>
+    bool Read(std::vector<T>& out) const {
+        auto elements = Elements();
+        if (!elements) {
+            return false;
+        }
+        std::vector<T> values;
+        values.reserve(elements->size());
+        for (const FieldReader& element : *elements) {
+            T value{};
+            if (!element.Read(value)) {
+                return false;
+            }
+            values.push_back(std::move(value));
+        }
+        out = std::move(values);
+        return true;
+    }
+    // An enumeration stored as its number, 0 up to `last`.
+    template <class E>
+    bool ReadEnum(E& out, E last) const {
+        static_assert(std::is_enum_v<E>);
+        auto v = Integer();
+        if (!v || *v < 0 || *v > static_cast<long long>(last)) {
+            return false;
+        }
+        out = static_cast<E>(*v);
+        return true;
+    }
+    // A member of a record: an absent one leaves `out` as it is; false only
+    // when it is there with the wrong shape.
+    template <class T>
+    bool ReadMember(std::string_view key, T& out) const {
+        auto member = Member(key);
+        return !member || member->Read(out);
+    }
 
 private:
     const void* _json;
@@ -95,6 +133,16 @@ public:
         Declare(C::StaticType(), std::move(name), [member](Component& c, const FieldReader& v) {
             return v.Read(static_cast<C&>(c).*member);
         });
+    }
+
+    // An enumeration member stored as its number, 0 up to `last`.
+    template <class C, class E>
+    static void DeclareEnum(std::string name, E C::*member, E last) {
+        static_assert(std::is_base_of_v<Component, C>);
+        Declare(C::StaticType(), std::move(name),
+                [member, last](Component& c, const FieldReader& v) {
+                    return v.ReadEnum(static_cast<C&>(c).*member, last);
+                });
     }
 
     // The setter of a field of the type or one of its bases; null when none.

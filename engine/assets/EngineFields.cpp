@@ -5,33 +5,19 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/assets/ComponentFields.h"
+#include "engine/assets/Sprite.h"
 #include "engine/render/BlobShadowProjector.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
 
 namespace orv::engine {
 
 namespace {
-
-// An array of references of one type; false when it is no such array.
-template <class T>
-bool References(const FieldReader& value, std::vector<Ref<T>>& out) {
-    auto elements = value.Elements();
-    if (!elements) {
-        return false;
-    }
-    out.clear();
-    for (const FieldReader& element : *elements) {
-        Ref<T> item;
-        if (!element.Read(item)) {
-            return false;
-        }
-        out.push_back(item);
-    }
-    return true;
-}
 
 template <class C, class V, class F>
 void Field(const char* name, F apply) {
@@ -52,7 +38,7 @@ void DeclareRenderers() {
     ComponentFields::Declare(Renderer::StaticType(), "materials",
                              [](Component& c, const FieldReader& value) {
                                  std::vector<Ref<Material>> refs;
-                                 if (!References(value, refs)) {
+                                 if (!value.Read(refs)) {
                                      return false;
                                  }
                                  std::vector<Material*> materials;
@@ -75,13 +61,114 @@ void DeclareRenderers() {
         r.SetSharedMesh(m.Get());
         return true;
     });
-    ComponentFields::Declare(
-        SkinnedMeshRenderer::StaticType(), "bones", [](Component& c, const FieldReader& value) {
-            return References(value, static_cast<SkinnedMeshRenderer&>(c).bones);
-        });
+    ComponentFields::Declare("bones", &SkinnedMeshRenderer::bones);
     ComponentFields::Declare("rootBone", &SkinnedMeshRenderer::rootBone);
+    Field<SpriteRenderer, Ref<Sprite>>("sprite", [](SpriteRenderer& r, Ref<Sprite> sprite) {
+        r.SetSprite(sprite.Get());
+        return true;
+    });
+    ComponentFields::Declare("color", &SpriteRenderer::color);
+    ComponentFields::Declare("flipX", &SpriteRenderer::flipX);
+    ComponentFields::Declare("flipY", &SpriteRenderer::flipY);
     ComponentFields::Declare("size", &BlobShadowProjector::size);
     ComponentFields::Declare("groundHeight", &BlobShadowProjector::groundHeight);
+}
+
+// A range is a number (a constant) or [min, max].
+bool ReadRange(const FieldReader& value, ParticleRange& out) {
+    float constant = 0.0f;
+    if (value.Read(constant)) {
+        out = ParticleRange(constant);
+        return true;
+    }
+    Vector2 ends;
+    if (!value.Read(ends)) {
+        return false;
+    }
+    out = ParticleRange(ends.x, ends.y);
+    return true;
+}
+
+void DeclareParticles() {
+    using PS = ParticleSystem;
+    ComponentFields::Declare("duration", &PS::duration);
+    ComponentFields::Declare("loop", &PS::loop);
+    ComponentFields::Declare("simulationSpeed", &PS::simulationSpeed);
+    ComponentFields::Declare("playOnAwake", &PS::playOnAwake);
+    // The simulation caps particles at a million; a larger cap is refused.
+    Field<PS, int>("maxParticles", [](PS& ps, int cap) {
+        if (cap < 0 || cap > 1'000'000) {
+            return false;
+        }
+        ps.maxParticles = cap;
+        return true;
+    });
+    ComponentFields::Declare(PS::StaticType(), "randomSeed",
+                             [](Component& c, const FieldReader& value) {
+                                 auto seed = value.Integer();
+                                 if (!seed || *seed < 0 || *seed > 0xFFFFFFFFll) {
+                                     return false;
+                                 }
+                                 static_cast<PS&>(c).randomSeed = static_cast<std::uint32_t>(*seed);
+                                 return true;
+                             });
+    ComponentFields::DeclareEnum("simulationSpace", &PS::simulationSpace,
+                                 ParticleSimulationSpace::World);
+    ComponentFields::DeclareEnum("scalingMode", &PS::scalingMode, ParticleScalingMode::Shape);
+    for (auto [name, member] : {std::pair{"startLifetime", &PS::startLifetime},
+                                {"startSpeed", &PS::startSpeed},
+                                {"startSize", &PS::startSize},
+                                {"startRotation", &PS::startRotation},
+                                {"angularVelocity", &PS::angularVelocity}}) {
+        ComponentFields::Declare(PS::StaticType(), name,
+                                 [member](Component& c, const FieldReader& value) {
+                                     return ReadRange(value, static_cast<PS&>(c).*member);
+                                 });
+    }
+    ComponentFields::Declare("startColor", &PS::startColor);
+    ComponentFields::Declare("gravityModifier", &PS::gravityModifier);
+    ComponentFields::Declare("emissionEnabled", &PS::emissionEnabled);
+    ComponentFields::Declare("rateOverTime", &PS::rateOverTime);
+    // [{"time": seconds into the cycle, "count": n}, ...]
+    ComponentFields::Declare(
+        PS::StaticType(), "bursts", [](Component& c, const FieldReader& value) {
+            auto elements = value.Elements();
+            if (!elements) {
+                return false;
+            }
+            std::vector<ParticleBurst> bursts;
+            for (const FieldReader& element : *elements) {
+                ParticleBurst burst;
+                if (!element.IsObject() || !element.ReadMember("time", burst.time) ||
+                    !element.ReadMember("count", burst.count) || burst.count < 0) {
+                    return false;
+                }
+                bursts.push_back(burst);
+            }
+            static_cast<PS&>(c).bursts = std::move(bursts);
+            return true;
+        });
+    ComponentFields::DeclareEnum("shape", &PS::shape, ParticleShape::Box);
+    ComponentFields::Declare("shapeAngle", &PS::shapeAngle);
+    ComponentFields::Declare("shapeRadius", &PS::shapeRadius);
+    ComponentFields::Declare("shapeBoxSize", &PS::shapeBoxSize);
+    ComponentFields::Declare("colorOverLifetimeEnabled", &PS::colorOverLifetimeEnabled);
+    ComponentFields::Declare("colorOverLifetimeStart", &PS::colorOverLifetimeStart);
+    ComponentFields::Declare("colorOverLifetimeEnd", &PS::colorOverLifetimeEnd);
+    ComponentFields::Declare("sizeOverLifetimeEnabled", &PS::sizeOverLifetimeEnabled);
+    ComponentFields::Declare("sizeOverLifetimeStart", &PS::sizeOverLifetimeStart);
+    ComponentFields::Declare("sizeOverLifetimeEnd", &PS::sizeOverLifetimeEnd);
+    ComponentFields::Declare("customDataEnabled", &PS::customDataEnabled);
+    ComponentFields::Declare("customData", &PS::customData);
+
+    using PSR = ParticleSystemRenderer;
+    ComponentFields::DeclareEnum("renderMode", &PSR::renderMode, ParticleSystemRenderMode::None);
+    ComponentFields::Declare("minParticleSize", &PSR::minParticleSize);
+    ComponentFields::Declare("maxParticleSize", &PSR::maxParticleSize);
+    Field<PSR, Ref<Material>>("trailMaterial", [](PSR& r, Ref<Material> m) {
+        r.SetTrailMaterial(m.Get());
+        return true;
+    });
 }
 
 // Bundles name their assets, so a state's name comes with its reference
@@ -122,6 +209,7 @@ void DeclareEngineFields() {
     static const bool declared = [] {
         DeclareRenderers();
         DeclareAnimation();
+        DeclareParticles();
         return true;
     }();
     (void)declared;

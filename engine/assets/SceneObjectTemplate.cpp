@@ -229,7 +229,6 @@ private:
 }  // namespace
 
 std::shared_ptr<SceneObject> SceneObjectTemplate::Build(std::string_view text, std::string& error) {
-    DeclareEngineFields();
     auto doc = json::Parse(text, error);
     if (!doc) {
         return nullptr;
@@ -239,6 +238,7 @@ std::shared_ptr<SceneObject> SceneObjectTemplate::Build(std::string_view text, s
 
 std::shared_ptr<SceneObject> SceneObjectTemplate::Build(const nlohmann::json& doc,
                                                         std::string& error) {
+    DeclareEngineFields();
     Builder builder;
     auto root = builder.Node(doc, 0);
     if (!root) {

@@ -4,7 +4,7 @@
 #include "core/shell/FPSCounter.h"
 #include "core/shell/OrvApp.h"
 #include "core/shell/OrvCore.h"
-#include "effects/Sprite2DAnimator.h"
+#include "effects/EffectFields.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -61,7 +61,7 @@ void CreateUIRoot(const char* name, const char* tag, float cameraDepth) {
 
 void FirstScene::Build() {
     toolkit::DeclareToolkitFields();
-    Sprite2DAnimator::DeclareFields();
+    DeclareEffectFields();
     render::RegisterSceneAssets();
     SceneObject* app = SceneObject::Create("OrvApp");
     auto* orvApp = app->AddComponent<OrvApp>();
