@@ -101,9 +101,12 @@ TEST_F(LayoutTest, RepositionNowSetTwiceLaysOutOnceAfterTheFrame) {
     EXPECT_FALSE(row->repositionNow());
 }
 
-// A vertical list window 120 high with six 40-high items.
+// A vertical list window 120 high with six items 40 apart, 40 high unless a
+// case says otherwise.
 class WrapContentTest : public LayoutTest {
 protected:
+    virtual int ItemHeight() const { return 40; }
+
     void SetUp() override {
         LayoutTest::SetUp();
         engine::SceneObject* view = Child("View");
@@ -114,7 +117,7 @@ protected:
         scroll->movement = toolkit::Movement::Vertical;
         engine::SceneObject* content = Child("Content", 0, 0, view);
         for (int i = 0; i < 6; ++i) {
-            Block("Item", 0, -30.0f * i, 80, 40, {255, 255, 255, 255}, 0, content);
+            Block("Item", 0, -30.0f * i, 80, ItemHeight(), {255, 255, 255, 255}, 0, content);
         }
         wrap = content->AddComponent<FlexibleWrapContent>();
         wrap->itemSize = 40;
@@ -159,6 +162,20 @@ TEST_F(WrapContentTest, WithoutLimitsItemsAreRelabelledOncePerCrossingBothWays) 
     std::iota(expected.begin(), expected.end(), -8);
     EXPECT_EQ(labels, expected);
     EXPECT_FALSE(scroll->restrictWithinPanel);
+}
+
+// Items shorter than their spacing: a recycled item goes one spacing past
+// the last, never in among the others.
+class ShortItemsWrapContentTest : public WrapContentTest {
+protected:
+    int ItemHeight() const override { return 30; }
+};
+
+TEST_F(ShortItemsWrapContentTest, RecycledItemsKeepTheirSpacingAndOrderBothWays) {
+    labels.clear();
+    ScrollBy(400);
+    EXPECT_EQ(labels, (std::vector<int>{-7, -8, -9, -10, -11, -12, -13, -14}));
+    ScrollBy(-800);
 }
 
 TEST_F(WrapContentTest, IndicesStayInsideTheRangeAndTheViewThenRestrictsItsContent) {

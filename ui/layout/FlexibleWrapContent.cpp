@@ -96,14 +96,18 @@ void FlexibleWrapContent::WrapContent() {
     if (!Usable() || _items.empty()) {
         return;
     }
-    // Heights by item, and those of the lowest and highest item.
+    // Heights by item, and those of the lowest and highest item. The items
+    // take `total` of the list between them, each at least its spacing:
+    // items shorter than itemSize stand itemSize apart, and moving one by
+    // the sum of their heights alone would put it among the others, out of
+    // order.
     std::vector<float> heights(_items.size());
     float total = 0;
     std::size_t lowest = 0;
     std::size_t highest = 0;
     for (std::size_t i = 0; i < _items.size(); ++i) {
         heights[i] = toolkit::CalculateRelativeWidgetBounds(_items[i], _items[i]).size().y;
-        total += heights[i];
+        total += std::max(heights[i], static_cast<float>(itemSize));
         const float y = _items[i]->LocalPosition().y;
         if (y < _items[lowest]->LocalPosition().y) {
             lowest = i;
