@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Checks what one demo run left (and puts its captures side by side in
-contact_sheet.png): the captured frames are real pictures and
+contact_sheet.png): the captured frames are real pictures, with what the
+scripts said must show at spots of them (NAME.json beside NAME.png), and
 audio.wav holds the mix of the whole run: the first piece of music, the
-fade's silence, then the second piece.
+fade's silence, then the second piece, and the button-click effects at the
+clip's own level.
 
     check_run.py RUN_DIR
 """
+import json
 import math
 import struct
 import sys
@@ -13,8 +16,14 @@ import wave
 import zlib
 from pathlib import Path
 
-FIRST_HZ, SECOND_HZ = 440, 660
+FIRST_HZ, SECOND_HZ, CLICK_HZ = 440, 660, 880
 WINDOW_S = 0.02
+SOURCE_DIR = Path(__file__).resolve().parent
+FIRST_CLIP = SOURCE_DIR / "HotRes/audio/music/calm.wav"
+CLICK_CLIP = SOURCE_DIR / "HotRes/audio/sfx/click.wav"
+# Tone levels are measured over a whole number of cycles of the music's
+# 220 Hz spacing, so the steady music adds nothing to the click's level.
+TONE_WINDOW_S = 10 / 220
 
 
 def report(ok, name, detail):
@@ -150,6 +159,34 @@ def check_spots(run_dir, pictures):
     return ok
 
 
+def check_script_spots(run_dir, pictures):
+    """The spots each capture's script wrote beside it: boxes in pixels from
+    the top left with a colour range that all, some or none of the box's
+    pixels fall in."""
+    ok = True
+    for name, (width, height, rows) in pictures.items():
+        path = run_dir / f"{name}.json"
+        if not path.exists():
+            continue
+        try:
+            spots = json.loads(path.read_text())["spots"]
+        except (ValueError, KeyError, TypeError) as e:
+            ok = report(False, f"capture {name}", f"{path.name} is not readable: {e}") and ok
+            continue
+        for spot in spots:
+            x0, y0, x1, y1 = (int(v) for v in spot["box"])
+            low, high, mode = spot["min"], spot["max"], spot.get("mode", "all")
+            x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
+            pixels = [rows[y][x * 4:x * 4 + 3] for y in range(y0, y1) for x in range(x0, x1)]
+            hits = sum(all(lo <= c <= hi for c, lo, hi in zip(p, low, high)) for p in pixels)
+            passed = bool(pixels) and {"all": hits == len(pixels), "some": hits > 0,
+                                       "none": hits == 0}[mode]
+            ok = report(passed, f"capture {name}",
+                        f"{spot['what']} ({hits} of {len(pixels)} pixels in range, "
+                        f"{mode} expected, box {x0},{y0}-{x1},{y1})") and ok
+    return ok
+
+
 def check_frames(run_dir):
     # In the order the scripts took them.
     frames = sorted((f for f in run_dir.glob("*.png") if f.name != "contact_sheet.png"),
@@ -158,7 +195,9 @@ def check_frames(run_dir):
         return report(False, "captures", f"no frames in {run_dir}")
     pictures = [read_png(f) for f in frames]
     write_contact_sheet(run_dir / "contact_sheet.png", pictures)
-    spots_ok = check_spots(run_dir, {f.stem: p for f, p in zip(frames, pictures)})
+    by_name = {f.stem: p for f, p in zip(frames, pictures)}
+    spots_ok = check_spots(run_dir, by_name)
+    spots_ok = check_script_spots(run_dir, by_name) and spots_ok
     # A cleared or black screen has one colour.
     width, height, rows = pictures[-1]
     colours = len({row[x * 4:x * 4 + 4] for row in rows[::8] for x in range(0, width, 8)})
@@ -168,13 +207,19 @@ def check_frames(run_dir):
                   "contact_sheet.png of them all")
 
 
-def windows(path):
+def read_mono(path):
+    """Sample rate and the samples (-1..1) of a 16-bit WAV, channels averaged."""
     with wave.open(str(path)) as w:
         channels, rate, width = w.getnchannels(), w.getframerate(), w.getsampwidth()
         if width != 2:
             raise ValueError(f"{width * 8}-bit samples, 16 expected")
         samples = struct.unpack(f"<{w.getnframes() * channels}h", w.readframes(w.getnframes()))
-    mono = [sum(samples[i:i + channels]) / channels / 32768 for i in range(0, len(samples), channels)]
+    return rate, [sum(samples[i:i + channels]) / channels / 32768
+                  for i in range(0, len(samples), channels)]
+
+
+def windows(rate, mono):
+    """Loudness and pitch (from zero crossings) of each 20 ms window."""
     size = int(rate * WINDOW_S)
     for start in range(0, len(mono) - size, size):
         chunk = mono[start:start + size]
@@ -183,13 +228,54 @@ def windows(path):
         yield start / rate, rms, crossings / 2 / WINDOW_S
 
 
+def tone_levels(rate, mono, hz, hop_s=0.001):
+    """(time, amplitude) of the hz component over windows of TONE_WINDOW_S
+    every hop_s: one bin of a sliding Fourier transform."""
+    step = 2 * math.pi * hz / rate
+    re, im = [0.0], [0.0]
+    for i, s in enumerate(mono):
+        re.append(re[-1] + s * math.cos(step * i))
+        im.append(im[-1] - s * math.sin(step * i))
+    size, hop = int(rate * TONE_WINDOW_S), max(1, int(rate * hop_s))
+    return [(start / rate, 2 * math.hypot(re[start + size] - re[start], im[start + size] - im[start])
+             / size) for start in range(0, len(mono) - size, hop)]
+
+
+def peak_level(path, hz):
+    rate, mono = read_mono(path)
+    return max((level for _, level in tone_levels(rate, mono, hz)), default=0.0)
+
+
+def check_clicks(rate, mono):
+    """The click effects: each a peak of the click's tone at the level the mix
+    gives the clip. The mixer's gain is measured on the first piece, which
+    plays at full volume as the clicks do."""
+    gain = max(level for _, level in tone_levels(rate, mono, FIRST_HZ, 0.01)) / peak_level(
+        FIRST_CLIP, FIRST_HZ)
+    expected = gain * peak_level(CLICK_CLIP, CLICK_HZ)
+    levels = tone_levels(rate, mono, CLICK_HZ)
+    clicks = []
+    for i in range(1, len(levels) - 1):
+        t, level = levels[i]
+        if (level > expected / 2 and levels[i - 1][1] < level >= levels[i + 1][1]
+                and (not clicks or t - clicks[-1][0] > 0.15)):
+            clicks.append((t, level))
+    at_level = [(t, level) for t, level in clicks if abs(level / expected - 1) < 0.15]
+    return report(len(at_level) >= 2, "audio.wav",
+                  f"{len(clicks)} button-click effects heard"
+                  + "".join(f", at {t:.2f} s at {level / expected:.0%}" for t, level in clicks)
+                  + f" of the clip's level in the mix (the mix's gain {gain:.2f}, measured on the "
+                  "first piece); two at least within 15% expected")
+
+
 def check_audio(run_dir):
     path = run_dir / "audio.wav"
     if not path.exists():
         return report(False, "audio.wav", f"{path} is missing")
+    rate, mono = read_mono(path)
     stage, marks = 0, []
     silence_start = None
-    for t, rms, hz in windows(path):
+    for t, rms, hz in windows(rate, mono):
         if stage == 0 and rms > 0.02 and abs(hz - FIRST_HZ) < 40:
             stage, marks = 1, [f"{FIRST_HZ} Hz at {t:.2f} s"]
         elif stage == 1:
@@ -204,7 +290,8 @@ def check_audio(run_dir):
             stage = 3
             marks.append(f"{SECOND_HZ} Hz fading in at {t:.2f} s")
             break
-    return report(stage == 3, "audio.wav", ", ".join(marks) or "the first piece is not heard")
+    music_ok = report(stage == 3, "audio.wav", ", ".join(marks) or "the first piece is not heard")
+    return check_clicks(rate, mono) and music_ok
 
 
 def main():

@@ -183,7 +183,10 @@ for run in 1 2; do
   [ "$window" = 1 ] && window_flag=(--window)
   timeout 120 "$orv" run --package "$work/demo.apk" --data "$work/data" --screen "$screen" \
     "${window_flag[@]}" --audio-out "$out/run$run/audio.wav" || code=$?
-  if [ -d "$work/data/captures" ]; then mv "$work/data/captures"/*.png "$out/run$run/" 2>/dev/null || true; fi
+  # Each capture with the spots its script wrote beside it.
+  if [ -d "$work/data/captures" ]; then
+    mv "$work/data/captures"/*.png "$work/data/captures"/*.json "$out/run$run/" 2>/dev/null || true
+  fi
   echo "demo: run $run exited with $code; web bundle downloads so far: $(downloads)"
   [ "$code" = 0 ] || status=1
   python3 "$source_dir/check_run.py" "$out/run$run" || status=1

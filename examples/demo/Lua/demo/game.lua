@@ -1,13 +1,19 @@
 -- A game window built from the package's template: a title with colour
--- codes, a crest, a row of buttons and a recycling list of 1,000 entries.
--- A touch on the battle button opens an alert; a touch on its button
--- closes it.
+-- codes, a crest, a row of buttons, a recycling list of 1,000 entries and
+-- two chat lines (an inline image, Arabic). A tutorial mask then darkens it
+-- all but the battle button: a touch on the dark part reaches nothing, a
+-- touch on the button through the mask's hole clicks it, plays the click
+-- effect, ends the tutorial and opens an alert; a touch on the alert's
+-- button closes it.
 local Capture = require("demo.capture")
 local Tap = require("demo.tap")
+local Chat = require("demo.chat")
+local Guide = require("demo.guide")
 
 local Game = {}
 
 local TEMPLATE = "ui/windows/game.prefab"
+local CLICK = "audio/sfx/click.wav"
 local ENTRIES = 1000
 local ITEM = 60
 
@@ -22,7 +28,7 @@ local function Labels(content)
 end
 
 function Game.AddSteps(steps)
-    local window, wrap, content
+    local window, wrap, content, chat, guide
 
     steps:Add("game window from a template", function(done)
         local template = ResManager.LoadAsset(TEMPLATE, SceneObject)
@@ -39,15 +45,22 @@ function Game.AddSteps(steps)
         wrap.onInitializeItem = function(item, _, index)
             item.transform:Find("label"):GetComponent(UILabel).text = "Entry " .. -index
         end
+        local reason
+        chat, reason = Chat.Build(window)
+        if not chat then
+            return done(false, reason)
+        end
         -- The list finds its scroll view once it has started.
         OrvCo.WaitForFrame(1, function()
             wrap:SortBasedOnScrollMovement(true)
         end, "demo.game.started")
         OrvCo.WaitForFrame(2, function()
-            Capture.Take("game")
+            local chatOk, chatDetail, chatSpots = Chat.Check(chat, Tap.Camera())
+            chat.ok, chat.detail = chatOk, chatDetail
+            Capture.Take("game", chatSpots)
             local title = window.transform:Find("title"):GetComponent(UILabel).processedText
             local battle = Tap.ScreenPoint(window.transform:Find("btn_battle"))
-            local chat = Tap.ScreenPoint(window.transform:Find("btn_chat"))
+            local chatButton = Tap.ScreenPoint(window.transform:Find("btn_chat"))
             -- The 1280x720 layout on this screen: buttons 300 UI pixels
             -- either side of the centre, 280 below it.
             local scale = Screen.height / 720
@@ -56,12 +69,16 @@ function Game.AddSteps(steps)
                     and math.abs(p.y - (Screen.height / 2 + y * scale)) < 1
             end
             local shown = Labels(content)
-            done(title == "Winter Camp, day 3" and near(battle, -300, -280) and near(chat, 300, -280)
+            done(title == "Winter Camp, day 3" and near(battle, -300, -280) and near(chatButton, 300, -280)
                 and shown[1] == 1,
                 string.format("title \"%s\", battle button at (%.1f, %.1f), chat at (%.1f, %.1f), "
-                    .. "list shows entries %d to %d", title, battle.x, battle.y, chat.x, chat.y,
+                    .. "list shows entries %d to %d", title, battle.x, battle.y, chatButton.x, chatButton.y,
                     shown[1] or -1, shown[#shown] or -1))
         end, "demo.game.built")
+    end)
+
+    steps:Add("chat line with an image and an Arabic line", function(done)
+        done(chat.ok, chat.detail)
     end)
 
     steps:Add("list of 1,000 entries", function(done)
@@ -85,11 +102,42 @@ function Game.AddSteps(steps)
                 items, atEnd[1] or -1, atEnd[#atEnd] or -1, middle[1] or -1, middle[#middle] or -1))
     end)
 
+    steps:Add("tutorial mask over the battle button", function(done)
+        local battle = window.transform:Find("btn_battle")
+        local bag = window.transform:Find("btn_bag")
+        guide = Guide.Show(window, battle)
+        local bagClicks = 0
+        bag:GetComponent(UIButton):AddOnClick(function() bagClicks = bagClicks + 1 end)
+        OrvCo.WaitForFrame(1, function()
+            local function widget(transform)
+                return transform:GetComponent(UIWidget)
+            end
+            Capture.Take("guide", Guide.Spots(Tap.Camera(), {widget(battle), "the battle button"}, {
+                {widget(bag), "the bag button"},
+                {widget(window.transform:Find("btn_chat")), "the chat button"},
+                {widget(content:GetChild(0)), "the list's entries, in a panel of their own"},
+            }))
+            -- A touch on the dark part, over the bag button.
+            Tap.Inject(Tap.ScreenPoint(bag), function()
+                done(bagClicks == 0, string.format("hole over the battle button; a touch on the "
+                    .. "dark part over the bag button %s", bagClicks == 0 and "reached nothing"
+                    or "clicked it"))
+            end, "demo.game.dark")
+        end, "demo.game.guide")
+    end)
+
     steps:Add("battle button opens an alert", function(done)
         local clicks = 0
         local button = window.transform:Find("btn_battle")
+        local click = ResManager.LoadAsset(CLICK, AudioClip)
         button:GetComponent(UIButton):AddOnClick(function()
             clicks = clicks + 1
+            if click then
+                AudioManager.Instance:PlayUISFX(click)
+            end
+            -- The tutorial step is done.
+            Object.Destroy(guide)
+            guide = nil
             UIManager.ShowConfirmAlert("[ff6644]Battle[-]", "The snow wolves are coming.", "Fight",
                 false, function() end, function() end)
         end)
@@ -103,8 +151,11 @@ function Game.AddSteps(steps)
                 local yes = alert.transform:Find("btn_yes")
                 Tap.On(yes, function() return not UIManager.IsOpen("ui_alert") end, function()
                     local open = UIManager.IsOpen("ui_alert")
-                    done(not open, string.format("a tap on the battle button clicked it once and "
-                        .. "opened the alert; a tap on its button %s it", open and "left" or "closed"))
+                    done(not open and click ~= nil, string.format("a tap through the mask's hole "
+                        .. "clicked the battle button once (%s), ended the tutorial and opened "
+                        .. "the alert; a tap on its button %s it",
+                        click and "click effect played" or CLICK .. " did not load",
+                        open and "left" or "closed"))
                 end, "demo.game.yes")
             end, "demo.game.layout")
         end, "demo.game.battle")

@@ -8,17 +8,20 @@ local PLAYER_WAIT = 8
 
 Tap.player = false
 
-local function UICamera()
+-- The camera the game's windows are drawn with.
+function Tap.Camera()
     return SceneObject.FindWithTag("LUi").transform:Find("Camera"):GetComponent(Camera)
 end
 
 -- Where a transform is on screen, in pixels from the lower left.
 function Tap.ScreenPoint(transform)
-    local p = UICamera():WorldToScreenPoint(transform.position)
+    local p = Tap.Camera():WorldToScreenPoint(transform.position)
     return {x = p.x, y = p.y}
 end
 
-local function Inject(at, after, name)
+-- A touch injected at a screen point, down then up; after() runs two frames
+-- later.
+function Tap.Inject(at, after, name)
     Input.BeginTouch(0, at)
     OrvCo.WaitForFrame(1, function()
         Input.EndTouch(0, at)
@@ -31,7 +34,7 @@ end
 function Tap.On(transform, clicked, after, name)
     local at = Tap.ScreenPoint(transform)
     if not Tap.player then
-        return Inject(at, after, name)
+        return Tap.Inject(at, after, name)
     end
     print(string.format("demo: click %s (%.0f, %.0f) within %d s", transform.name, at.x, at.y,
         PLAYER_WAIT))
@@ -43,7 +46,7 @@ function Tap.On(transform, clicked, after, name)
         waited = waited + Time.unscaledDeltaTime
         if waited >= PLAYER_WAIT then
             print("demo: no click; tapping for the player")
-            return Inject(at, after, name)
+            return Tap.Inject(at, after, name)
         end
         OrvCo.WaitForFrame(1, poll, name .. ".poll")
     end
