@@ -26,6 +26,36 @@
 
 namespace orv::toolkit::test {
 
+// The camera drawing into a black target of the screen's size and the root
+// with its panel, made in the running player (for fixtures that bring their
+// own player).
+struct UIScene {
+    std::shared_ptr<engine::RenderTexture> target;
+    engine::Camera* camera = nullptr;
+    engine::SceneObject* rootObject = nullptr;
+    UIRoot* root = nullptr;
+    UIPanel* panel = nullptr;
+
+    static UIScene Make(int width, int height) {
+        engine::Screen::SetResolution(width, height, false);
+        UIScene scene;
+        scene.target = std::make_shared<engine::RenderTexture>(width, height, 24);
+        engine::SceneObject* cameraObject = engine::SceneObject::Create("UICamera");
+        cameraObject->GetTransform()->SetPosition({0, 0, -10});
+        scene.camera = cameraObject->AddComponent<engine::Camera>();
+        scene.camera->orthographic = true;
+        scene.camera->orthographicSize = 1;
+        scene.camera->clearFlags = engine::CameraClearFlags::SolidColor;
+        scene.camera->backgroundColor = engine::Color(0, 0, 0, 1);
+        scene.camera->targetTexture = scene.target.get();
+        cameraObject->AddComponent<UICamera>();
+        scene.rootObject = engine::SceneObject::Create("UIRoot");
+        scene.root = scene.rootObject->AddComponent<UIRoot>();
+        scene.panel = scene.rootObject->AddComponent<UIPanel>();
+        return scene;
+    }
+};
+
 class UIFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 128;
@@ -34,19 +64,12 @@ protected:
     void SetUp() override {
         engine::Screen::SetResolution(kWidth, kHeight, false);
         player = std::make_unique<engine::Player>();
-        target = std::make_shared<engine::RenderTexture>(kWidth, kHeight, 24);
-        engine::SceneObject* cameraObject = engine::SceneObject::Create("UICamera");
-        cameraObject->GetTransform()->SetPosition({0, 0, -10});
-        camera = cameraObject->AddComponent<engine::Camera>();
-        camera->orthographic = true;
-        camera->orthographicSize = 1;
-        camera->clearFlags = engine::CameraClearFlags::SolidColor;
-        camera->backgroundColor = engine::Color(0, 0, 0, 1);
-        camera->targetTexture = target.get();
-        cameraObject->AddComponent<UICamera>();
-        rootObject = engine::SceneObject::Create("UIRoot");
-        root = rootObject->AddComponent<UIRoot>();
-        panel = rootObject->AddComponent<UIPanel>();
+        UIScene scene = UIScene::Make(kWidth, kHeight);
+        target = std::move(scene.target);
+        camera = scene.camera;
+        rootObject = scene.rootObject;
+        root = scene.root;
+        panel = scene.panel;
     }
 
     void TearDown() override {
