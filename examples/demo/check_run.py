@@ -170,12 +170,21 @@ def check_script_spots(run_dir, pictures):
             continue
         try:
             spots = json.loads(path.read_text())["spots"]
+            if not isinstance(spots, list):
+                raise TypeError("a list of spots expected")
         except (ValueError, KeyError, TypeError) as e:
             ok = report(False, f"capture {name}", f"{path.name} is not readable: {e}") and ok
             continue
         for spot in spots:
-            x0, y0, x1, y1 = (int(v) for v in spot["box"])
-            low, high, mode = spot["min"], spot["max"], spot.get("mode", "all")
+            try:
+                x0, y0, x1, y1 = (int(v) for v in spot["box"])
+                low, high, mode = list(spot["min"]), list(spot["max"]), spot.get("mode", "all")
+                if len(low) != 3 or len(high) != 3 or mode not in ("all", "some", "none"):
+                    raise ValueError("a colour range of three channels and a mode expected")
+            except (ValueError, KeyError, TypeError) as e:
+                ok = report(False, f"capture {name}", f"a spot of {path.name} is not readable: "
+                            f"{e}") and ok
+                continue
             x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
             pixels = [rows[y][x * 4:x * 4 + 3] for y in range(y0, y1) for x in range(x0, x1)]
             hits = sum(all(lo <= c <= hi for c, lo, hi in zip(p, low, high)) for p in pixels)
@@ -250,9 +259,11 @@ def check_clicks(rate, mono):
     """The click effects: each a peak of the click's tone at the level the mix
     gives the clip. The mixer's gain is measured on the first piece, which
     plays at full volume as the clicks do."""
-    gain = max(level for _, level in tone_levels(rate, mono, FIRST_HZ, 0.01)) / peak_level(
-        FIRST_CLIP, FIRST_HZ)
+    gain = max((level for _, level in tone_levels(rate, mono, FIRST_HZ, 0.01)),
+               default=0.0) / peak_level(FIRST_CLIP, FIRST_HZ)
     expected = gain * peak_level(CLICK_CLIP, CLICK_HZ)
+    if expected <= 0:
+        return report(False, "audio.wav", "no music to measure the mix's gain on, so no clicks")
     levels = tone_levels(rate, mono, CLICK_HZ)
     clicks = []
     for i in range(1, len(levels) - 1):
