@@ -1,7 +1,7 @@
 -- A game window built from the package's template: a title with colour
--- codes, a crest, a row of buttons, a recycling list of 1,000 entries and
--- two chat lines (an inline image, Arabic). A tutorial mask then darkens it
--- all but the battle button: a touch on the dark part reaches nothing, a
+-- codes, a crest, a row of buttons (laid out by UILayout), a recycling list
+-- of 1,000 entries and two chat lines (an inline image, Arabic). A tutorial
+-- mask then darkens it all but the battle button: a touch on the dark part reaches nothing, a
 -- touch on the button through the mask's hole clicks it, plays the click
 -- effect, ends the tutorial and opens an alert; a touch on the alert's
 -- button closes it.
@@ -45,6 +45,11 @@ function Game.AddSteps(steps)
         wrap.onInitializeItem = function(item, _, index)
             item.transform:Find("label"):GetComponent(UILabel).text = "Entry " .. -index
         end
+        -- The buttons stand in a row, laid out by the scripts.
+        local row = window.transform:Find("buttons").sceneObject:AddComponent(UILayout)
+        row.direction = UILayoutDirection.HorizontalLayout
+        row.gap = {x = 60, y = 0}
+        row:Reposition()
         local reason
         chat, reason = Chat.Build(window)
         if not chat then
@@ -59,21 +64,24 @@ function Game.AddSteps(steps)
             chat.ok, chat.detail = chatOk, chatDetail
             Capture.Take("game", chatSpots)
             local title = window.transform:Find("title"):GetComponent(UILabel).processedText
-            local battle = Tap.ScreenPoint(window.transform:Find("btn_battle"))
-            local chatButton = Tap.ScreenPoint(window.transform:Find("btn_chat"))
-            -- The 1280x720 layout on this screen: buttons 300 UI pixels
-            -- either side of the centre, 280 below it.
+            local function at(name)
+                return Tap.ScreenPoint(window.transform:Find("buttons/" .. name))
+            end
+            local battle, bag, chatButton = at("btn_battle"), at("btn_bag"), at("btn_chat")
+            -- The 1280x720 layout on this screen: the row's 240-wide
+            -- buttons 60 apart, centred 280 below the middle, put the outer
+            -- ones 300 UI pixels either side of it.
             local scale = Screen.height / 720
             local function near(p, x, y)
                 return math.abs(p.x - (Screen.width / 2 + x * scale)) < 1
                     and math.abs(p.y - (Screen.height / 2 + y * scale)) < 1
             end
             local shown = Labels(content)
-            done(title == "Winter Camp, day 3" and near(battle, -300, -280) and near(chatButton, 300, -280)
-                and shown[1] == 1,
-                string.format("title \"%s\", battle button at (%.1f, %.1f), chat at (%.1f, %.1f), "
-                    .. "list shows entries %d to %d", title, battle.x, battle.y, chatButton.x, chatButton.y,
-                    shown[1] or -1, shown[#shown] or -1))
+            done(title == "Winter Camp, day 3" and near(battle, -300, -280) and near(bag, 0, -280)
+                and near(chatButton, 300, -280) and shown[1] == 1,
+                string.format("title \"%s\", buttons laid out in a row at x %.1f, %.1f, %.1f "
+                    .. "(y %.1f), list shows entries %d to %d", title, battle.x, bag.x, chatButton.x,
+                    battle.y, shown[1] or -1, shown[#shown] or -1))
         end, "demo.game.built")
     end)
 
@@ -103,8 +111,8 @@ function Game.AddSteps(steps)
     end)
 
     steps:Add("tutorial mask over the battle button", function(done)
-        local battle = window.transform:Find("btn_battle")
-        local bag = window.transform:Find("btn_bag")
+        local battle = window.transform:Find("buttons/btn_battle")
+        local bag = window.transform:Find("buttons/btn_bag")
         guide = Guide.Show(window, battle)
         local bagClicks = 0
         bag:GetComponent(UIButton):AddOnClick(function() bagClicks = bagClicks + 1 end)
@@ -114,7 +122,7 @@ function Game.AddSteps(steps)
             end
             Capture.Take("guide", Guide.Spots(Tap.Camera(), {widget(battle), "the battle button"}, {
                 {widget(bag), "the bag button"},
-                {widget(window.transform:Find("btn_chat")), "the chat button"},
+                {widget(window.transform:Find("buttons/btn_chat")), "the chat button"},
                 {widget(content:GetChild(0)), "the list's entries, in a panel of their own"},
             }))
             -- A touch on the dark part, over the bag button.
@@ -128,7 +136,7 @@ function Game.AddSteps(steps)
 
     steps:Add("battle button opens an alert", function(done)
         local clicks = 0
-        local button = window.transform:Find("btn_battle")
+        local button = window.transform:Find("buttons/btn_battle")
         local click = ResManager.LoadAsset(CLICK, AudioClip)
         button:GetComponent(UIButton):AddOnClick(function()
             clicks = clicks + 1

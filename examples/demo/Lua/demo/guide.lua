@@ -30,7 +30,7 @@ local function RoundedHole(w, h, r)
     return texture
 end
 
--- Covers the window, with a hole over the button (a child of the window).
+-- Covers the window, with a hole over the button (anywhere in it).
 function Guide.Show(window, button)
     local object = UITools.AddChild(window)
     object.name = "guide"
@@ -43,7 +43,7 @@ function Guide.Show(window, button)
     local mask = maskObject:AddComponent(GuideMask)
     mask.defaultColor = DARK
     local face = button:GetComponent(UIWidget)
-    local at = button.localPosition
+    local at = window.transform:InverseTransformPoint(button.position)
     local w, h = face.width + 2 * MARGIN, face.height + 2 * MARGIN
     -- Mask pixels count from its lower-left corner.
     mask:AddMask(math.floor(at.x - w / 2 + WIDTH / 2), math.floor(at.y - h / 2 + HEIGHT / 2),
