@@ -246,8 +246,9 @@ def tone_levels(rate, mono, hz, hop_s=0.001):
         re.append(re[-1] + s * math.cos(step * i))
         im.append(im[-1] - s * math.sin(step * i))
     size, hop = int(rate * TONE_WINDOW_S), max(1, int(rate * hop_s))
-    return [(start / rate, 2 * math.hypot(re[start + size] - re[start], im[start + size] - im[start])
-             / size) for start in range(0, len(mono) - size, hop)]
+    return [(start / rate,
+             2 * math.hypot(re[start + size] - re[start], im[start + size] - im[start]) / size)
+            for start in range(0, len(mono) - size, hop)]
 
 
 def peak_level(path, hz):

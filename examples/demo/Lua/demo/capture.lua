@@ -14,7 +14,10 @@ local Capture = {}
 Capture.boot = 1
 
 local function Quote(s)
-    return '"' .. s:gsub('[%c"\\]', function(c) return string.format("\\u%04x", c:byte()) end) .. '"'
+    local escaped = s:gsub('[%c"\\]', function(c)
+        return string.format("\\u%04x", c:byte())
+    end)
+    return '"' .. escaped .. '"'
 end
 
 local function Numbers(list)

@@ -1,10 +1,10 @@
 -- A game window built from the package's template: a title with colour
 -- codes, a crest, a row of buttons (laid out by UILayout), a recycling list
 -- of 1,000 entries and two chat lines (an inline image, Arabic). A tutorial
--- mask then darkens it all but the battle button: a touch on the dark part reaches nothing, a
--- touch on the button through the mask's hole clicks it, plays the click
--- effect, ends the tutorial and opens an alert; a touch on the alert's
--- button closes it.
+-- mask then darkens it all but the battle button: a touch on the dark part
+-- reaches nothing, a touch on the button through the mask's hole clicks it,
+-- plays the click effect, ends the tutorial and opens an alert; a touch on
+-- the alert's button closes it.
 local Capture = require("demo.capture")
 local Tap = require("demo.tap")
 local Chat = require("demo.chat")
@@ -80,8 +80,8 @@ function Game.AddSteps(steps)
             done(title == "Winter Camp, day 3" and near(battle, -300, -280) and near(bag, 0, -280)
                 and near(chatButton, 300, -280) and shown[1] == 1,
                 string.format("title \"%s\", buttons laid out in a row at x %.1f, %.1f, %.1f "
-                    .. "(y %.1f), list shows entries %d to %d", title, battle.x, bag.x, chatButton.x,
-                    battle.y, shown[1] or -1, shown[#shown] or -1))
+                    .. "(y %.1f), list shows entries %d to %d", title, battle.x, bag.x,
+                    chatButton.x, battle.y, shown[1] or -1, shown[#shown] or -1))
         end, "demo.game.built")
     end)
 
