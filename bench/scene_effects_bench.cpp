@@ -19,12 +19,23 @@
 // the software rasterizing of the 1024 x 1024 shadow texture and the 512 x
 // 512 reflection on the calling thread and measure llvmpipe instead).
 //
+// BM_DepthOfFieldBesidePlainFrame: the same scene with the effects off,
+// paired again: the plain frame, then the frame whose camera's volume runs
+// the depth of field (the depth copied into the camera's depth texture,
+// the circles pass and the gather over the 256 x 144 image). Counters:
+// plain_us / dof_us (CPU of the calling thread) and plain_wall_us /
+// dof_wall_us (elapsed, which holds Mesa's rasterizing of the two full-size
+// passes), with dof_over_plain and dof_wall_over_plain their ratios;
+// depth_only_us / depth_only_wall_us: a third frame of each iteration whose
+// camera only asks for its depth texture (the copy alone).
+//
 // Run (Release):
 //   build-rel/bench/scene_effects_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -38,6 +49,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPhase.h"
 #include "engine/scene/Player.h"
@@ -180,6 +192,55 @@ void BM_ShadowsAndReflectionBesidePlainFrame(benchmark::State& state) {
     Screen::Reset();
 }
 BENCHMARK(BM_ShadowsAndReflectionBesidePlainFrame)->Unit(benchmark::kMicrosecond);
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void BM_DepthOfFieldBesidePlainFrame(benchmark::State& state) {
+    Screen::SetResolution(kWidth, kHeight, false);
+    Player player;
+    Scene scene;
+    scene.Build();
+    scene.SetEffects(false);
+    auto* volume = scene.main->GetSceneObject()->AddComponent<PostProcessVolume>();
+    volume->sharedProfile = std::make_shared<PostProcessProfile>();
+    DepthOfFieldSettings& dof = volume->sharedProfile->AddSettings<DepthOfFieldSettings>();
+    // Focused on the front rows: the far ones and the pool blur.
+    dof.focusDistance = 10.0f;
+    dof.aperture = 1.4f;
+    dof.focalLength = 85.0f;
+    for (int i = 0; i < 3; ++i) {
+        player.Frame(1.0f / 60.0f);
+    }
+    double plain = 0, withDof = 0, plainWall = 0, dofWall = 0, depth = 0, depthWall = 0;
+    auto frame = [&](double& cpu, double& wall) {
+        const double start = WallSeconds();
+        cpu += Timed([&] { player.Frame(1.0f / 60.0f); });
+        wall += WallSeconds() - start;
+    };
+    for (auto _ : state) {
+        volume->SetEnabled(false);
+        frame(plain, plainWall);
+        scene.main->depthTextureMode = DepthTextureMode::Depth;
+        frame(depth, depthWall);
+        scene.main->depthTextureMode = DepthTextureMode::None;
+        volume->SetEnabled(true);
+        frame(withDof, dofWall);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["plain_us"] = plain / n * 1e6;
+    state.counters["dof_us"] = withDof / n * 1e6;
+    state.counters["plain_wall_us"] = plainWall / n * 1e6;
+    state.counters["dof_wall_us"] = dofWall / n * 1e6;
+    state.counters["depth_only_us"] = depth / n * 1e6;
+    state.counters["depth_only_wall_us"] = depthWall / n * 1e6;
+    state.counters["dof_over_plain"] = plain > 0 ? withDof / plain : 0;
+    state.counters["dof_wall_over_plain"] = plainWall > 0 ? dofWall / plainWall : 0;
+    Screen::Reset();
+}
+BENCHMARK(BM_DepthOfFieldBesidePlainFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -46,6 +46,8 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
             Make("Hidden/Postprocessing/RadialBlur", DeviceProgram::RadialBlur, opaque,
                  {"_MainTex", "_BlurTex"}),
             Make("Hidden/Postprocessing/Bloom", DeviceProgram::BloomPrefilter, opaque),
+            Make("Hidden/Postprocessing/DepthOfField", DeviceProgram::DofPrefilter, opaque,
+                 {"_MainTex", "_DofSource"}),
             Make("Hidden/Postprocessing/Uber", DeviceProgram::PostComposite, opaque,
                  {"_MainTex", "_BloomTex"}),
             // After the geometry it darkens, which it draws over again.
@@ -58,6 +60,8 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
             ->SetPassPrograms({DeviceProgram::RadialBlur, DeviceProgram::RadialBlurBlend});
         Find(shaders, "Hidden/Postprocessing/Bloom")
             ->SetPassPrograms({DeviceProgram::BloomPrefilter, DeviceProgram::Blur});
+        Find(shaders, "Hidden/Postprocessing/DepthOfField")
+            ->SetPassPrograms({DeviceProgram::DofPrefilter, DeviceProgram::DofBokeh});
         Find(shaders, "Scene/Water")->colors["_SkyColor"] = Color(0.5f, 0.7f, 0.9f, 1);
         for (auto& shader : shaders) {
             shader->colors["_Color"] = Color(1, 1, 1, 1);

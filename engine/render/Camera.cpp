@@ -5,6 +5,7 @@
 
 #include "engine/Screen.h"
 #include "engine/assets/Shader.h"
+#include "engine/render/DepthTexture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -38,6 +39,13 @@ private:
 
 Camera::Camera(const Camera& other) : Behaviour(other) {
     CopySettings(other);
+}
+
+DepthTexture& Camera::AcquireDepthTexture() {
+    if (!_depthTexture) {
+        _depthTexture = std::make_shared<DepthTexture>();
+    }
+    return *_depthTexture;
 }
 
 Camera::~Camera() {

@@ -11,6 +11,7 @@
 // along the camera's forward axis. Angles are degrees. Main thread only.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ namespace orv::engine {
 
 class Shader;
 class Camera;
+class DepthTexture;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -80,7 +82,9 @@ public:
     bool allowHDR = true;
     bool allowMSAA = true;
     bool useOcclusionCulling = true;
-    // DepthTextureMode flags.
+    // DepthTextureMode flags. With Depth, each render also leaves the
+    // camera's depth in depthTexture() and publishes it to programs as
+    // "_CameraDepthTexture" (engine/render/DepthTexture.h).
     int depthTextureMode = DepthTextureMode::None;
 
     // The post-image hook: when set, the render layer draws the camera into an
@@ -138,6 +142,14 @@ public:
     Shader* replacementShader() const;
     const std::string& replacementTag() const { return _replacementTag; }
 
+    // The depth of this camera's last render, when it was asked for (by
+    // depthTextureMode, or a depth of field on its volume); null otherwise.
+    DepthTexture* depthTexture() const { return _depthTexture.get(); }
+    // For the render layer: the depth texture, made on first call, and its
+    // release once no longer asked for.
+    DepthTexture& AcquireDepthTexture();
+    void ReleaseDepthTexture() { _depthTexture.reset(); }
+
     // Takes every setting of `other` (projection, clearing, masks, target,
     // custom matrices, replacement shader), and its object's world position,
     // rotation and layer. The post-image hook stays.
@@ -176,6 +188,8 @@ private:
     std::optional<Matrix4x4> _culling;
     Ref<Shader> _replacementShader;
     std::string _replacementTag;
+    // Not copied: a copy makes its own when it renders.
+    std::shared_ptr<DepthTexture> _depthTexture;
 
     static inline std::vector<Camera*> _enabled;
     static inline Camera* _current = nullptr;

@@ -25,7 +25,9 @@ struct BloomSettings : PostProcessEffectSettings {
     // Colour channels brighter than this glow.
     float threshold = 0.8f;
 };
-// Carried for the cut-scenes' lenses; no pass blurs by depth yet.
+// A thin lens: sharp at the focus distance (world units), blurred by the
+// circle of confusion of a lens of that focal length (mm) and aperture
+// (f-number) elsewhere. Its pass reads the camera's depth texture.
 struct DepthOfFieldSettings : PostProcessEffectSettings {
     float focusDistance = 10.0f;
     float aperture = 5.6f;

@@ -64,6 +64,10 @@ enum class DeviceProgram {
     BloomPrefilter,   // what is brighter than _Threshold
     Blur,             // five taps along _BlurDirection (uv units)
     PostComposite,    // exposure (2^_Exposure), _BloomTex added, vignette
+    // Depth of field over _CameraDepthTexture (a circle of confusion per
+    // pixel from _DofParams, linearised with _ZBufferParams/_OrthoParams):
+    DofPrefilter,  // colour, and the signed circle in alpha
+    DofBokeh,      // a disc gather by each circle, near and far apart
 };
 
 // Multiply: the destination times the source colour (projected shadows).
@@ -113,10 +117,12 @@ public:
     int Height() const { return _height; }
     // Its colour pixels, for sampling (Blit, a camera's target texture).
     virtual const DeviceTexture& ColorTexture() const = 0;
+    bool HasDepth() const { return _hasDepth; }
 
 protected:
     int _width = 0;
     int _height = 0;
+    bool _hasDepth = false;
 };
 
 // How a draw samples its main texture.
@@ -223,6 +229,14 @@ public:
     virtual void UpdateTexture(DeviceTexture& texture, const void* pixels) = 0;
     // depthBits 0 makes no depth buffer.
     virtual std::unique_ptr<DeviceTarget> CreateTarget(int width, int height, int depthBits) = 0;
+    // A texture that holds a target's depth: programs sample the depth
+    // buffer's value (0 at the near plane, 1 at the far one) in red, always
+    // nearest.
+    virtual std::unique_ptr<DeviceTexture> CreateDepthTexture(int width, int height) = 0;
+    // Copies the depth buffer of `from` into `to`, a depth texture of the
+    // same size; false (nothing copied) when `from` has no depth buffer or
+    // the sizes differ.
+    virtual bool CopyDepth(const DeviceTarget& from, DeviceTexture& to) = 0;
     // The screen: a target that Present shows, resized to width x height.
     virtual DeviceTarget& Screen(int width, int height) = 0;
 

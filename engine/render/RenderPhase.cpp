@@ -5,8 +5,10 @@
 
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DepthTexture.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawRequest.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/PostProcessPasses.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderView.h"
@@ -89,17 +91,42 @@ void RenderPhase::RenderCamera(Camera& camera) {
     DeviceTarget& target = texture ? texture->Target() : ScreenTarget();
     const Rect pixels = camera.pixelRect();
     const PostProcessProfile* post = PostProcessPasses::For(camera);
-    if (!camera.onRenderImage && !post) {
+    const bool depth = (camera.depthTextureMode & DepthTextureMode::Depth) != 0 ||
+                       (post && PostProcessPasses::NeedsDepth(*post));
+    if (!depth) {
+        camera.ReleaseDepthTexture();
+    }
+    // The depth is taken before any pass draws, so passes and later draws
+    // of the frame see this camera's scene depth.
+    auto publishDepth = [&](const DeviceTarget& drawn) {
+        DepthTexture& texture = camera.AcquireDepthTexture();
+        if (texture.CopyFrom(drawn)) {
+            texture.Publish(camera);
+        }
+    };
+    if (!camera.onRenderImage && !post && (!depth || target.HasDepth())) {
         DrawInto(camera, target, pixels);
+        if (depth) {
+            publishDepth(target);
+        }
         return;
     }
     // The volume's passes, then the hook, get the camera's image; the last
-    // of them writes the destination.
+    // of them writes the destination. (A target without a depth buffer also
+    // takes this road when depth is asked for: the image has one.)
     const int width = target.Width();
     const int height = target.Height();
     RenderTexture* source = RenderTexture::GetTemporary(width, height, 24);
     DrawInto(camera, source->Target(), pixels);
+    if (depth) {
+        publishDepth(source->Target());
+    }
     auto hook = camera.onRenderImage;
+    if (!hook && !post) {
+        Graphics::Blit(source, texture);
+        RenderTexture::ReleaseTemporary(source);
+        return;
+    }
     if (post) {
         RenderTexture* passed = hook ? RenderTexture::GetTemporary(width, height) : texture;
         PostProcessPasses::Run(*post, *source, passed);

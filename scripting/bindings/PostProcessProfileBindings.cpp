@@ -68,8 +68,23 @@ void BindPostProcessProfile(bind::Registry& registry) {
         .Method(
             "AddDepthOfField", [](PostProcessProfile& p) { p.AddSettings<DepthOfFieldSettings>(); },
             "Adds the depth-of-field setting when missing.")
-        .Property("focusDistance", focusGet, focusSet, "Depth of field: focus distance.")
-        .Property("aperture", apertureGet, apertureSet, "Depth of field: aperture (f-stop).")
+        .Property(
+            "depthOfFieldEnabled",
+            [](PostProcessProfile& p) {
+                const auto* dof = p.TryGetSettings<DepthOfFieldSettings>();
+                return dof && dof->enabled;
+            },
+            [](PostProcessProfile& p, bool on) {
+                if (auto* dof = p.TryGetSettings<DepthOfFieldSettings>()) {
+                    dof->enabled = on;
+                }
+            },
+            "Whether the depth of field blurs by distance from the focus (AddDepthOfField "
+            "first; it turns it on). It reads the camera's depth, which it asks for itself.")
+        .Property("focusDistance", focusGet, focusSet,
+                  "Depth of field: the distance in world units that stays sharp.")
+        .Property("aperture", apertureGet, apertureSet,
+                  "Depth of field: aperture (f-number); smaller blurs more.")
         .Property("focalLength", focalGet, focalSet, "Depth of field: focal length in mm.")
         .ReadOnly(
             "hasStencilExposure",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Player.h"
 #include "scripting/bindings/Bindings.h"
 #include "tests/scripting/LuaTestState.h"
@@ -44,6 +45,44 @@ TEST(SceneEffectsBindingTest, ScriptsDriveTheEffectsThroughTheirClasses) {
     EXPECT_EQ(lua.Eval("tostring(blur.material ~= nil and profile.hasStencilExposure and "
                        "not profile.hasDepthOfField)"),
               "true");
+    engine::Screen::Reset();
+}
+
+// What the battle capture does: a depth of field on one camera, a depth map
+// asked for on another; both cameras then have their depth.
+TEST(SceneEffectsBindingTest, ScriptsTurnOnTheDepthOfFieldAndDepthMaps) {
+    engine::Screen::SetResolution(64, 64, false);
+    engine::Player player;
+    test::LuaTestState lua;
+    RegisterBindings(lua.state.Bindings());
+    lua.Run(R"(
+        local object = SceneObject.New("Lens")
+        lens = object:AddComponent(Camera)
+        local volume = object:AddComponent(PostProcessVolume)
+        profile = PostProcessProfile.New()
+        profile:AddDepthOfField()
+        profile.focusDistance = 4
+        profile.aperture = 1.4
+        profile.focalLength = 85
+        volume.sharedProfile = profile
+
+        local other = SceneObject.New("Depth")
+        plain = other:AddComponent(Camera)
+        plain.depth = 1
+        other:AddComponent(EnableDepthMap)
+    )");
+    player.Frame(0.02f);
+    EXPECT_EQ(lua.Eval("tostring(profile.depthOfFieldEnabled) .. ' ' .. profile.focusDistance .. "
+                       "' ' .. plain.depthTextureMode .. ' ' .. lens.depthTextureMode"),
+              "true 4 1 0");
+    const auto cameras = engine::Camera::allCameras();
+    ASSERT_EQ(2u, cameras.size());
+    EXPECT_NE(nullptr, cameras[0]->depthTexture()) << "the depth of field asks for it";
+    EXPECT_NE(nullptr, cameras[1]->depthTexture());
+
+    lua.Run("profile.depthOfFieldEnabled = false");
+    player.Frame(0.02f);
+    EXPECT_EQ(nullptr, cameras[0]->depthTexture());
     engine::Screen::Reset();
 }
 

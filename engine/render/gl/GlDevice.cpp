@@ -16,18 +16,22 @@ namespace orv::engine::gl {
 
 namespace {
 
-constexpr int kProgramCount = static_cast<int>(DeviceProgram::PostComposite) + 1;
+constexpr int kProgramCount = static_cast<int>(DeviceProgram::DofBokeh) + 1;
 
 class GlTexture final : public DeviceTexture {
 public:
-    GlTexture(std::shared_ptr<GlContext> context, int width, int height, DeviceFormat format)
-        : _context(std::move(context)), _format(format) {
+    // `depth`: a depth-and-stencil texture (depth copies), sampled nearest
+    // as depth textures must be.
+    GlTexture(std::shared_ptr<GlContext> context, int width, int height, DeviceFormat format,
+              bool depth = false)
+        : _context(std::move(context)), _format(format), _depth(depth) {
         _width = width;
         _height = height;
         glGenTextures(1, &_id);
         glBindTexture(GL_TEXTURE_2D, _id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint filter = depth ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (format == DeviceFormat::Alpha8) {
@@ -38,12 +42,20 @@ public:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         }
     }
-    ~GlTexture() override { glDeleteTextures(1, &_id); }
+    ~GlTexture() override {
+        if (_framebuffer) {
+            glDeleteFramebuffers(1, &_framebuffer);
+        }
+        glDeleteTextures(1, &_id);
+    }
 
     void Upload(const void* pixels) {
         glBindTexture(GL_TEXTURE_2D, _id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (_format == DeviceFormat::Alpha8) {
+        if (_depth) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, _width, _height, 0,
+                         GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+        } else if (_format == DeviceFormat::Alpha8) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _width, _height, 0, GL_RED, GL_UNSIGNED_BYTE,
                          pixels);
         } else {
@@ -53,10 +65,22 @@ public:
     }
 
     GLuint Id() const { return _id; }
+    bool IsDepth() const { return _depth; }
+
+    // A depth texture's framebuffer, made on first use: copies land in it.
+    GLuint DepthFramebuffer() {
+        if (!_framebuffer) {
+            glGenFramebuffers(1, &_framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _id,
+                                   0);
+        }
+        return _framebuffer;
+    }
 
     // Sets the texture's own sampling state when it differs (it is bound).
     void Sample(const Sampling& sampling) {
-        if (_sampling == sampling) {
+        if (_depth || _sampling == sampling) {
             return;
         }
         _sampling = sampling;
@@ -72,7 +96,9 @@ public:
 private:
     std::shared_ptr<GlContext> _context;
     DeviceFormat _format;
+    bool _depth = false;
     GLuint _id = 0;
+    GLuint _framebuffer = 0;
     Sampling _sampling;
 };
 
@@ -88,6 +114,7 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color.Id(), 0);
         if (depthBits > 0) {
+            _hasDepth = true;
             glGenRenderbuffers(1, &_depth);
             glBindRenderbuffer(GL_RENDERBUFFER, _depth);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _width, _height);
@@ -301,6 +328,31 @@ public:
         _boundFramebuffer = target->Framebuffer();
         _boundTexture = 0;
         return target;
+    }
+
+    std::unique_ptr<DeviceTexture> CreateDepthTexture(int width, int height) override {
+        auto texture = std::make_unique<GlTexture>(_context, std::max(width, 1),
+                                                   std::max(height, 1), DeviceFormat::RGBA8, true);
+        texture->Upload(nullptr);
+        _boundTexture = 0;
+        return texture;
+    }
+
+    bool CopyDepth(const DeviceTarget& from, DeviceTexture& to) override {
+        const auto& source = static_cast<const GlTarget&>(from);
+        auto& depth = static_cast<GlTexture&>(to);
+        if (!source.HasDepth() || !depth.IsDepth() || source.Width() != depth.Width() ||
+            source.Height() != depth.Height()) {
+            return false;
+        }
+        const GLuint destination = depth.DepthFramebuffer();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source.Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
+        glBlitFramebuffer(0, 0, source.Width(), source.Height(), 0, 0, depth.Width(),
+                          depth.Height(), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, source.Framebuffer());
+        _boundFramebuffer = source.Framebuffer();
+        return true;
     }
 
     DeviceTarget& Screen(int width, int height) override {
