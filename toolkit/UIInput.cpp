@@ -159,6 +159,7 @@ void UIInput::KeyboardStep() {
     if (!kb) {
         return;
     }
+    kb->Poll();
     const std::string text = kb->text();
     const int leftMove = std::max(0, kb->leftMoveLen());
     const bool composedBefore = kb->isComposingBeforeInput();

@@ -12,6 +12,9 @@ namespace orv::toolkit {
 class UIInputKeyboard {
 public:
     virtual ~UIInputKeyboard() = default;
+    // Called before the field reads the script: a keyboard that watches its
+    // source instead of receiving events catches up here.
+    virtual void Poll() {}
     virtual std::string text() const = 0;
     virtual int leftMoveLen() const = 0;
     virtual int composingLen() const = 0;

@@ -27,6 +27,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/Player.h"
 #include "engine/window/Window.h"
+#include "platform/keyboard/KeyboardWrapper.h"
 #include "scripting/bind/ScriptInterrupt.h"
 
 namespace orv {
@@ -266,6 +267,8 @@ int RunCommand(const std::vector<std::string>& args) {
             std::fprintf(stderr, "orv run: cannot open a window: %s\n", error.c_str());
             return 1;
         }
+        // No native keyboard here: fields are typed into through the window.
+        KeyboardWrapper::Instance()->SetDesktopInput(true);
         try {
             engine::RenderDevice::UseWindow(window);
         } catch (const engine::RenderDeviceError& e) {

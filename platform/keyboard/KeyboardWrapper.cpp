@@ -51,6 +51,18 @@ const std::shared_ptr<KeyboardWrapper>& KeyboardWrapper::Open(const std::string&
         // keyboard enters from now on (or the field would insert it twice).
         wrapper->_buffSB.clear();
     }
+    wrapper->_typed.reset();
+    if (!wrapper->_keyboard && wrapper->_desktop) {
+        // The engine keyboard starts over the field's text, so that the
+        // window's backspace has something to delete; only changes count.
+        wrapper->_typed =
+            engine::OnScreenKeyboard::Open(text, keyboardType, autocorrection, multiline, secure);
+        wrapper->_typedText = text;
+        wrapper->_typedComposition.clear();
+        wrapper->_done = false;
+        wrapper->SetActive(true);
+        return wrapper;
+    }
     if (OrvSDK* sdk = OrvSDK::Instance()) {
         sdk->ShowKeyboard(keyboardType, autocorrection, multiline, secure);
     }
@@ -74,7 +86,10 @@ void KeyboardWrapper::SetText(const std::string& text) {
 }
 
 bool KeyboardWrapper::active() const {
-    return _keyboard ? _keyboard->active : _active;
+    if (_keyboard) {
+        return _keyboard->active;
+    }
+    return _typed ? _typed->active : _active;
 }
 
 void KeyboardWrapper::SetActive(bool active) {
@@ -84,6 +99,11 @@ void KeyboardWrapper::SetActive(bool active) {
         return;
     }
     _active = active;
+    if (_typed) {
+        // The window starts and stops its text input by this flag.
+        _typed->active = active;
+        return;
+    }
     if (OrvSDK* sdk = OrvSDK::Instance()) {
         if (active) {
             sdk->ShowKeyboard();
@@ -94,17 +114,26 @@ void KeyboardWrapper::SetActive(bool active) {
 }
 
 bool KeyboardWrapper::done() const {
-    return _keyboard ? _keyboard->done : _done;
+    if (_keyboard) {
+        return _keyboard->done;
+    }
+    return _typed ? _typed->done : _done;
 }
 
 void KeyboardWrapper::SetDone(bool done) {
     if (!_keyboard) {
         _done = done;
+        if (_typed) {
+            _typed->done = done;
+        }
     }
 }
 
 bool KeyboardWrapper::wasCanceled() const {
-    return _keyboard ? _keyboard->wasCanceled : false;
+    if (_keyboard) {
+        return _keyboard->wasCanceled;
+    }
+    return _typed && _typed->wasCanceled;
 }
 
 void KeyboardWrapper::Reset() {
@@ -114,8 +143,58 @@ void KeyboardWrapper::Reset() {
 }
 
 void KeyboardWrapper::FinishComposing() {
+    if (_typed) {
+        // What is being composed is entered as it stands.
+        if (!_typed->composition.empty()) {
+            _typed->CommitText(_typed->composition);
+        }
+        return;
+    }
     if (OrvSDK* sdk = OrvSDK::Instance()) {
         sdk->ForceFinishComposing();
+    }
+}
+
+void KeyboardWrapper::SetDesktopInput(bool on) {
+    _desktop = on;
+    if (!on) {
+        _typed.reset();
+    }
+}
+
+void KeyboardWrapper::Poll() {
+    if (!_typed) {
+        return;
+    }
+    const std::string& text = _typed->text;
+    if (text != _typedText) {
+        // The tail shown as composing goes first, then what went after the
+        // common start, then what came.
+        if (!_typedComposition.empty()) {
+            ComposingTextEvent({});
+            _typedComposition.clear();
+        }
+        const auto differ =
+            std::mismatch(_typedText.begin(), _typedText.end(), text.begin(), text.end()).first;
+        auto common = static_cast<std::size_t>(differ - _typedText.begin());
+        auto inside = [](const std::string& s, std::size_t at) {
+            return at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
+        };
+        while (common > 0 && (inside(_typedText, common) || inside(text, common))) {
+            --common;
+        }
+        const int deleted = toolkit::Utf16Length(std::string_view(_typedText).substr(common));
+        if (deleted > 0) {
+            DeleteSurroundingText(deleted, 0);
+        }
+        if (common < text.size()) {
+            commitText(text.substr(common));
+        }
+        _typedText = text;
+    }
+    if (_typed->composition != _typedComposition) {
+        _typedComposition = _typed->composition;
+        ComposingTextEvent(_typedComposition);
     }
 }
 

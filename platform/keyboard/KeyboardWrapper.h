@@ -7,6 +7,11 @@
 // and resets the wrapper. A wrapper made over an engine keyboard only
 // forwards to it.
 //
+// On a desktop (a game window) there is no native keyboard: with desktop
+// input on, Open opens the engine's on-screen keyboard over the field's text
+// (the window's text input and keys fill it) and the shared wrapper turns
+// what changed in it since the last frame into the same edit script.
+//
 // Lengths are UTF-16 code units (what input methods count) over a UTF-8
 // buffer; negative lengths from the native side count as 0 and the
 // composing length never goes below 0. Main thread only.
@@ -62,6 +67,16 @@ public:
     void FinishComposing() override;
     engine::OnScreenKeyboard* mKeyboard() const { return _keyboard.get(); }
 
+    // ---- desktop input ----------------------------------------------------
+    // Entries opened from now on are typed into the engine keyboard (the
+    // SDK's keyboard calls are left out).
+    void SetDesktopInput(bool on);
+    bool desktopInput() const { return _desktop; }
+    // The engine keyboard of the desktop entry, or null.
+    engine::OnScreenKeyboard* typedKeyboard() const { return _typed.get(); }
+    // What changed in the engine keyboard becomes the edit script.
+    void Poll() override;
+
     // ---- native keyboard events -------------------------------------------
     void commitText(const std::string& text) override;
     void ComposingTextEvent(const std::string& text) override;
@@ -86,6 +101,12 @@ private:
     bool _secure = false;
     std::string _buffSB;
     std::shared_ptr<engine::OnScreenKeyboard> _keyboard;
+
+    bool _desktop = false;
+    std::shared_ptr<engine::OnScreenKeyboard> _typed;
+    // The engine keyboard's text and composition the script has taken in.
+    std::string _typedText;
+    std::string _typedComposition;
 };
 
 }  // namespace orv

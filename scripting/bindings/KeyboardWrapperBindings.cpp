@@ -90,6 +90,10 @@ void BindKeyboardWrapper(bind::Registry& registry) {
         .ReadOnly(
             "visible", [](const K& k) { return k.visible(); },
             "Whether the native side reports the keyboard shown.")
+        .Property(
+            "desktopInput", [](const K& k) { return k.desktopInput(); },
+            [](K& k, bool on) { k.SetDesktopInput(on); },
+            "Entries are typed through the game window into the engine keyboard.")
         .Method(
             "Reset", [](K& k) { k.Reset(); }, "Empties the edit script (the field applied it).")
         .Method(
