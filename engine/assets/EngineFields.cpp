@@ -121,8 +121,8 @@ void DeclareParticles() {
                                 {"startRotation", &PS::startRotation},
                                 {"angularVelocity", &PS::angularVelocity}}) {
         ComponentFields::Declare(PS::StaticType(), name,
-                                 [member](Component& c, const FieldReader& value) {
-                                     return ReadRange(value, static_cast<PS&>(c).*member);
+                                 [range = member](Component& c, const FieldReader& value) {
+                                     return ReadRange(value, static_cast<PS&>(c).*range);
                                  });
     }
     ComponentFields::Declare("startColor", &PS::startColor);

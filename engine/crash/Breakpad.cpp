@@ -329,7 +329,7 @@ bool InitBreakpad(const char* dumpDirectory, BreakpadCallback callback, std::int
 
 // The faulting write is the point: the undefined-behaviour sanitizer must let
 // it fault rather than stop the process first.
-__attribute__((no_sanitize_undefined)) void Crash() {
+__attribute__((no_sanitize("undefined"))) void Crash() {
     int* target = nullptr;
     // Hides the null from the optimiser, which would otherwise replace the
     // faulting write by a trap instruction (a different signal).

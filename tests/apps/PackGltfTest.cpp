@@ -112,6 +112,10 @@ TEST(PackGltf, AModelPacksLoadsFromItsBundleAndPlaysItsClip) {
     }
 }
 
+// Every asset in one bundle, named as the packer names them.
+const GltfNaming kNaming{[](const std::string&) { return std::string("models.bytes"); },
+                         &ResModule::GetResName};
+
 TEST(PackGltf, BrokenOrHostileModelsGiveOneClearError) {
     struct Case {
         const char* what;
@@ -167,10 +171,7 @@ TEST(PackGltf, BrokenOrHostileModelsGiveOneClearError) {
         const auto file = dir.Write(std::string("model/arm") + (glb ? ".glb" : ".gltf"), c.text());
         std::vector<GltfAsset> assets;
         std::string error;
-        EXPECT_FALSE(ReadGltfModel(
-            file, "Models/arm.gltf", [](const std::string&) { return std::string("models.bytes"); },
-            assets, error))
-            << c.what;
+        EXPECT_FALSE(ReadGltfModel(file, "Models/arm.gltf", kNaming, assets, error)) << c.what;
         EXPECT_NE(std::string::npos, error.find("Models/arm.gltf")) << c.what << ": " << error;
         EXPECT_NE(std::string::npos, error.find(c.expected)) << c.what << ": " << error;
         EXPECT_TRUE(assets.empty()) << c.what;
@@ -183,10 +184,9 @@ TEST(PackGltf, ReadsBuffersBesideTheModelOnly) {
     Json doc = test::SkinnedArm(&bytes);
     dir.Write("model/arm.bin", bytes);
     const auto file = dir.Write("model/arm.gltf", doc.dump());
-    const auto bundleOf = [](const std::string&) { return std::string("models.bytes"); };
     std::vector<GltfAsset> assets;
     std::string error;
-    ASSERT_TRUE(ReadGltfModel(file, "Models/arm.gltf", bundleOf, assets, error)) << error;
+    ASSERT_TRUE(ReadGltfModel(file, "Models/arm.gltf", kNaming, assets, error)) << error;
     std::vector<std::string> types;
     for (const GltfAsset& asset : assets) {
         types.push_back(asset.assetPath + " " + asset.type);
@@ -201,7 +201,7 @@ TEST(PackGltf, ReadsBuffersBesideTheModelOnly) {
     doc["buffers"][0]["uri"] = "../arm.bin";
     const auto outside = dir.Write("model/outside.gltf", doc.dump());
     assets.clear();
-    EXPECT_FALSE(ReadGltfModel(outside, "Models/outside.gltf", bundleOf, assets, error));
+    EXPECT_FALSE(ReadGltfModel(outside, "Models/outside.gltf", kNaming, assets, error));
     EXPECT_TRUE(assets.empty());
 }
 

@@ -18,7 +18,6 @@
 #include "engine/json/JsonParse.h"
 #include "engine/render/MeshDocument.h"
 #include "res/LowerInvariant.h"
-#include "res/ResModule.h"
 
 namespace orv {
 
@@ -136,21 +135,12 @@ bool CheckGlb(const engine::Bytes& bytes, std::string_view& json, std::string& e
     return true;
 }
 
-bool LoadModel(const fs::path& file, tinygltf::Model& model, std::string& error) {
-    std::error_code code;
-    const std::uintmax_t size = fs::file_size(file, code);
-    if (code || size > kMaxFileBytes) {
-        error = Format("cannot be read, or is larger than {0} bytes", kMaxFileBytes);
+bool LoadModel(const engine::Bytes& bytes, bool binary, const fs::path& folder,
+               tinygltf::Model& model, std::string& error) {
+    if (bytes.size() > kMaxFileBytes) {
+        error = Format("is larger than {0} bytes", kMaxFileBytes);
         return false;
     }
-    engine::Bytes bytes(static_cast<std::size_t>(size));
-    std::ifstream in(file, std::ios::binary);
-    if (size > 0 &&
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "cannot be read";
-        return false;
-    }
-    const bool binary = ToLowerInvariant(file.extension().string()) == ".glb";
     std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (binary && !CheckGlb(bytes, json, error)) {
         return false;
@@ -162,7 +152,8 @@ bool LoadModel(const fs::path& file, tinygltf::Model& model, std::string& error)
         return false;
     }
     FileAccess access;
-    access.root = fs::weakly_canonical(file.parent_path(), code);
+    std::error_code code;
+    access.root = fs::weakly_canonical(folder, code);
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&KeepImageBytes, nullptr);
     loader.SetFsCallbacks({&FileExistsInside, &ExpandNothing, &ReadInside, &RefuseWrite, &access});
@@ -170,7 +161,7 @@ bool LoadModel(const fs::path& file, tinygltf::Model& model, std::string& error)
     std::string warn;
     bool ok = false;
     try {
-        const std::string base = file.parent_path().string();
+        const std::string base = folder.string();
         ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
                                                   static_cast<unsigned int>(bytes.size()), base)
                     : loader.LoadASCIIFromString(&model, &err, &warn, json.data(),
@@ -426,13 +417,12 @@ bool AllFinite(const std::vector<double>& values) {
 
 class Converter {
 public:
-    Converter(const tinygltf::Model& model, const std::string& assetPath,
-              const std::function<std::string(const std::string&)>& bundleOf,
+    Converter(const tinygltf::Model& model, const std::string& assetPath, const GltfNaming& naming,
               std::vector<GltfAsset>& out, std::string& error)
-        : _model(model), _bundleOf(bundleOf), _out(out), _error(error), _read{model, error} {
+        : _model(model), _naming(naming), _out(out), _error(error), _read{model, error} {
         const auto slash = assetPath.find_last_of('/');
         _folder = slash == std::string::npos ? "" : assetPath.substr(0, slash + 1);
-        _stem = ResModule::GetResName(assetPath);
+        _stem = _naming.nameOf(assetPath);
         _templatePath = _folder + fs::path(assetPath).stem().string() + ".prefab";
     }
 
@@ -486,7 +476,7 @@ private:
     long long NextId() { return ++_lastId; }
 
     OrderedJson Reference(const std::string& assetPath) const {
-        return {{"bundle", _bundleOf(assetPath)}, {"asset", ResModule::GetResName(assetPath)}};
+        return {{"bundle", _naming.bundleOf(assetPath)}, {"asset", _naming.nameOf(assetPath)}};
     }
 
     void Emit(const std::string& assetPath, const char* type, const std::string& text) {
@@ -1041,7 +1031,7 @@ private:
     }
 
     const tinygltf::Model& _model;
-    const std::function<std::string(const std::string&)>& _bundleOf;
+    const GltfNaming& _naming;
     std::vector<GltfAsset>& _out;
     std::string& _error;
     Reader _read;
@@ -1063,17 +1053,17 @@ bool IsGltfFile(const std::string& assetPath) {
     return extension == ".gltf" || extension == ".glb";
 }
 
-bool ReadGltfModel(const fs::path& file, const std::string& assetPath,
-                   const std::function<std::string(const std::string&)>& bundleOf,
+bool ReadGltfModel(const engine::Bytes& bytes, bool binary, const fs::path& folder,
+                   const std::string& assetPath, const GltfNaming& naming,
                    std::vector<GltfAsset>& out, std::string& error) {
     tinygltf::Model model;
     std::string reason;
-    if (!LoadModel(file, model, reason)) {
+    if (!LoadModel(bytes, binary, folder, model, reason)) {
         error = assetPath + " " + reason;
         return false;
     }
     std::vector<GltfAsset> assets;
-    Converter converter(model, assetPath, bundleOf, assets, reason);
+    Converter converter(model, assetPath, naming, assets, reason);
     if (!converter.Run()) {
         error = assetPath + ": " + reason;
         return false;
@@ -1081,6 +1071,25 @@ bool ReadGltfModel(const fs::path& file, const std::string& assetPath,
     out.insert(out.end(), std::make_move_iterator(assets.begin()),
                std::make_move_iterator(assets.end()));
     return true;
+}
+
+bool ReadGltfModel(const fs::path& file, const std::string& assetPath, const GltfNaming& naming,
+                   std::vector<GltfAsset>& out, std::string& error) {
+    std::error_code code;
+    const std::uintmax_t size = fs::file_size(file, code);
+    if (code || size > kMaxFileBytes) {
+        error = assetPath + Format(" cannot be read, or is larger than {0} bytes", kMaxFileBytes);
+        return false;
+    }
+    engine::Bytes bytes(static_cast<std::size_t>(size));
+    std::ifstream in(file, std::ios::binary);
+    if (size > 0 &&
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        error = assetPath + " cannot be read";
+        return false;
+    }
+    const bool binary = ToLowerInvariant(file.extension().string()) == ".glb";
+    return ReadGltfModel(bytes, binary, file.parent_path(), assetPath, naming, out, error);
 }
 
 }  // namespace orv

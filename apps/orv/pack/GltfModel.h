@@ -41,11 +41,21 @@ struct GltfAsset {
     engine::Bytes bytes;
 };
 
-// The model at `file`, whose asset path is `assetPath`; `bundleOf` gives
-// the bundle path of an asset path (for the template's references). False
-// with the reason in `error`.
+// How the packer names what it makes from an asset path: the bundle it goes
+// into and its asset name there (for the template's references).
+struct GltfNaming {
+    std::function<std::string(const std::string&)> bundleOf;
+    std::function<std::string(const std::string&)> nameOf;
+};
+
+// The model at `file`, whose asset path is `assetPath`. False with the
+// reason in `error`.
 bool ReadGltfModel(const std::filesystem::path& file, const std::string& assetPath,
-                   const std::function<std::string(const std::string&)>& bundleOf,
+                   const GltfNaming& naming, std::vector<GltfAsset>& out, std::string& error);
+// The same from the file's bytes (`binary` for the .glb form); external
+// buffers and images are read from `folder` only.
+bool ReadGltfModel(const engine::Bytes& bytes, bool binary, const std::filesystem::path& folder,
+                   const std::string& assetPath, const GltfNaming& naming,
                    std::vector<GltfAsset>& out, std::string& error);
 
 // Whether the packer reads the file as a model (.gltf or .glb, any case).

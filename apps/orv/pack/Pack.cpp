@@ -284,10 +284,10 @@ private:
     // clips, each an asset of the model's bundle.
     bool CollectModel(const SourceFile& file) {
         std::vector<GltfAsset> generated;
-        const auto bundleOf = [](const std::string& assetPath) {
-            return ResModule::GetABUrl(assetPath, false);
-        };
-        if (!ReadGltfModel(file.path, file.relative, bundleOf, generated, _error)) {
+        const GltfNaming naming{
+            [](const std::string& assetPath) { return ResModule::GetABUrl(assetPath, false); },
+            &ResModule::GetResName};
+        if (!ReadGltfModel(file.path, file.relative, naming, generated, _error)) {
             return false;
         }
         for (GltfAsset& made : generated) {
