@@ -15,15 +15,18 @@ class BodyPool {
 public:
     using Body = std::vector<std::uint8_t>;
 
-    // Bounds on what is kept: larger bodies and any beyond the count are
-    // simply freed.
-    static constexpr std::size_t MaxKept = 1024;
+    // Bounds on what is kept: larger bodies, and any beyond the count or the
+    // total, are simply freed. A burst of small frames (tens of thousands in
+    // one frame) goes round whole; a few large ones do too.
+    static constexpr std::size_t MaxKept = 65536;
     static constexpr std::size_t MaxKeptCapacity = 64 * 1024;
+    static constexpr std::size_t MaxKeptBytes = 4 * 1024 * 1024;
 
     // Moves every kept body into `stash` (which should be empty).
     void TakeAll(std::vector<Body>& stash) {
         std::lock_guard lock(_mutex);
         stash.swap(_kept);
+        _keptBytes = 0;
     }
 
     // Keeps the bodies of `bodies` that fit the bounds, emptied.
@@ -32,9 +35,12 @@ public:
         std::lock_guard lock(_mutex);
         for (auto& item : items) {
             Body& b = body(item);
-            if (_kept.size() < MaxKept && b.capacity() > 0 && b.capacity() <= MaxKeptCapacity) {
+            const std::size_t capacity = b.capacity();
+            if (_kept.size() < MaxKept && capacity > 0 && capacity <= MaxKeptCapacity &&
+                _keptBytes + capacity <= MaxKeptBytes) {
                 b.clear();
                 _kept.push_back(std::move(b));
+                _keptBytes += capacity;
             }
         }
     }
@@ -42,6 +48,7 @@ public:
 private:
     std::mutex _mutex;
     std::vector<Body> _kept;
+    std::size_t _keptBytes = 0;
 };
 
 }  // namespace orv

@@ -8,12 +8,17 @@ namespace orv {
 namespace {
 
 template <std::size_t N>
-std::uint32_t ReadLittleEndian(const std::array<std::uint8_t, N>& bytes) {
+std::uint32_t ReadLittleEndian(const std::uint8_t* bytes) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < N; ++i) {
         value |= std::uint32_t{bytes[i]} << (8 * i);
     }
     return value;
+}
+
+template <std::size_t N>
+std::uint32_t ReadLittleEndian(const std::array<std::uint8_t, N>& bytes) {
+    return ReadLittleEndian<N>(bytes.data());
 }
 
 }  // namespace
@@ -77,6 +82,19 @@ FrameDecoder::Result FrameDecoder::Step(const Sink& sink) {
     return Result::Ok;
 }
 
+FrameDecoder::Result FrameDecoder::ReadHeaderInPlace(const std::uint8_t* header) {
+    _readMessage = {};
+    _readMessage.Size = ReadLittleEndian<4>(header);
+    if (_readMessage.Size > MaxFrameSize) {
+        return Result::TooLarge;
+    }
+    _readMessage.Type = static_cast<std::uint16_t>(ReadLittleEndian<2>(header + 4));
+    _readMessage.SequenceIDf = ReadLittleEndian<4>(header + 6);
+    _readMessage.SequenceIDb = ReadLittleEndian<4>(header + 10);
+    _readMessage.Data = TakeBody(_readMessage.Size);
+    return Result::Ok;
+}
+
 BodyPool::Body FrameDecoder::TakeBody(std::size_t size) {
     if (Bodies && _stash.empty()) {
         Bodies->TakeAll(_stash);
@@ -94,6 +112,27 @@ FrameDecoder::Result FrameDecoder::Feed(const std::uint8_t* data, std::size_t si
                                         const Sink& sink, bool& stepped) {
     std::size_t position = 0;
     while (position < size) {
+        if (_messageState == NSMessageState::Size && _readBuffOffset == 0 &&
+            size - position >= NSMessage::HeaderSize) {
+            // A whole header at hand is read in place, and the body with it as
+            // far as it goes: a burst of small frames skips the field steps.
+            if (ReadHeaderInPlace(data + position) == Result::TooLarge) {
+                return Result::TooLarge;
+            }
+            stepped = true;
+            position += NSMessage::HeaderSize;
+            const std::size_t take = std::min(_readMessage.Data.size(), size - position);
+            std::memcpy(_readMessage.Data.data(), data + position, take);
+            position += take;
+            if (take == _readMessage.Data.size()) {
+                sink(std::move(_readMessage));
+                _readMessage = {};
+            } else {
+                _messageState = NSMessageState::Data;
+                _readBuffOffset = static_cast<std::int32_t>(take);
+            }
+            continue;
+        }
         std::span<std::uint8_t> buffer = CurrentBuffer();
         std::size_t take =
             std::min(buffer.size() - static_cast<std::size_t>(_readBuffOffset), size - position);

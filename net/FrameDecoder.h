@@ -55,6 +55,8 @@ private:
     // frame after its body (at once for an empty body).
     Result Step(const Sink& sink);
     BodyPool::Body TakeBody(std::size_t size);
+    // The four header fields from 14 contiguous bytes, and the body taken.
+    Result ReadHeaderInPlace(const std::uint8_t* header);
 
     NSMessageState _messageState = NSMessageState::Size;
     std::int32_t _readBuffOffset = 0;

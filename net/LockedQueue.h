@@ -16,13 +16,21 @@ public:
         _items.push_back(std::move(item));
     }
 
-    // Appends every item in order, under one lock.
-    template <class Range>
-    void EnqueueAll(Range& items) {
-        std::lock_guard lock(_mutex);
-        for (auto& item : items) {
-            _items.push_back(std::move(item));
+    // Appends every item in order, under one lock, and leaves `items` empty.
+    // Into an empty queue the batch moves as one swap, and `items` keeps the
+    // queue's old capacity.
+    void EnqueueAll(std::vector<T>& items) {
+        {
+            std::lock_guard lock(_mutex);
+            if (_items.empty()) {
+                _items.swap(items);
+            } else {
+                for (auto& item : items) {
+                    _items.push_back(std::move(item));
+                }
+            }
         }
+        items.clear();
     }
 
     // Swaps every item, oldest first, into `into` (which should be empty;

@@ -33,7 +33,6 @@ void SocketConnection::State::RaiseEvents(std::vector<NSEvent>& events) {
         return;
     }
     msgQueue.EnqueueAll(events);
-    events.clear();
     msgEvent.Set();
 }
 

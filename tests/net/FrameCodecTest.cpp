@@ -132,6 +132,21 @@ TEST(FrameDecoder, BodiesGivenBackAreFilledAgainWithNothingOfTheirOldBytes) {
     EXPECT_EQ(reused, 2);
 }
 
+TEST(BodyPool, KeepsBodiesUpToItsTotalBound) {
+    BodyPool pool;
+    std::vector<ByteArray> bodies(BodyPool::MaxKeptBytes / BodyPool::MaxKeptCapacity + 3,
+                                  ByteArray(BodyPool::MaxKeptCapacity));
+    pool.GiveBack(bodies, [](ByteArray& b) -> BodyPool::Body& { return b; });
+    std::vector<BodyPool::Body> kept;
+    pool.TakeAll(kept);
+    EXPECT_EQ(kept.size(), BodyPool::MaxKeptBytes / BodyPool::MaxKeptCapacity);
+    // Taken bodies no longer count against the bound.
+    pool.GiveBack(kept, [](ByteArray& b) -> BodyPool::Body& { return b; });
+    std::vector<BodyPool::Body> again;
+    pool.TakeAll(again);
+    EXPECT_EQ(again.size(), kept.size());
+}
+
 TEST(FrameDecoder, DecodesTheSameWhereverTheStreamIsCut) {
     ByteArray stream = ThreeFrames();
     Decoded whole;
@@ -184,11 +199,18 @@ TEST(FrameDecoder, RefusesAFrameOverTheBoundWhenItsSizeArrives) {
     EXPECT_EQ(decoder.Feed(ok.data(), ok.size(), out.Sink(), stepped), FrameDecoder::Result::Ok);
     EXPECT_EQ(out.messages.size(), 1u);
 
-    // Only the size field of a 4 GiB frame: refused before any allocation.
+    // Only the size field of a 4 GiB frame, or a whole header of one past the
+    // bound: refused before any allocation.
     ByteArray huge{0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(decoder.Feed(huge.data(), huge.size(), out.Sink(), stepped),
               FrameDecoder::Result::TooLarge);
     EXPECT_EQ(decoder.RefusedSize(), 0xFFFFFFFFu);
+    decoder.Restart();
+    ByteArray header = GameServer::Frame(1, 1, 1, ByteArray(101, 1));
+    EXPECT_EQ(decoder.Feed(header.data(), NSMessage::HeaderSize, out.Sink(), stepped),
+              FrameDecoder::Result::TooLarge);
+    EXPECT_EQ(decoder.RefusedSize(), 101u);
+    EXPECT_EQ(out.messages.size(), 1u);
     EXPECT_EQ(FrameDecoder::DefaultMaxFrameSize, 16u * 1024 * 1024);
 }
 
