@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/net/NetFaults.h"
 #include "net/SocketConnection.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/GameServer.h"
@@ -68,18 +69,46 @@ TEST(SocketConnectionSend, AfterAWriteTimeOutResumeFinishesTheFrameBeforeTheOnes
     EXPECT_EQ(s.recorder.Count("SendTimedout"), 1);
 }
 
-TEST(SocketConnectionSend, CancellingAPartlyWrittenFrameClosesTheConnection) {
-    Stalled s;
+// Connected through the fault layer with the outgoing side stalled once
+// `stallAfter` bytes have gone out, past a short write time-out.
+struct StalledByFaults {
+    GameServer server;
+    SocketConnection connection;
+    EventRecorder recorder;
+    FrameStepper frames;
+
+    explicit StalledByFaults(std::int64_t stallAfter) {
+        recorder.Attach(connection);
+        connection.SetFaults({.StallAfterBytes = stallAfter, .StallMs = 300});
+        connection.Connect(server.Host(), server.Port());
+        EXPECT_TRUE(frames.Until(connection, [&] { return recorder.Has("Connected"); }));
+        EXPECT_TRUE(server.WaitForConnections(1));
+        connection.SetSendTimeout(100);
+    }
+};
+
+class SocketConnectionSendFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!engine::NetFaults::BuiltIn()) {
+            GTEST_SKIP() << "built without the fault layer";
+        }
+    }
+};
+
+TEST_F(SocketConnectionSendFaults, CancellingAPartlyWrittenFrameClosesTheConnection) {
+    StalledByFaults s(1000);
+    s.connection.Send(1, s.connection.NextSequence(), Pattern(4000, 1));
+    ASSERT_TRUE(s.frames.Until(s.connection, [&] { return s.recorder.Has("SendTimedout"); }));
     s.connection.Send(2, s.connection.NextSequence(), Pattern(10, 2));
     s.connection.CancelCurrentSend();
     ASSERT_TRUE(s.frames.Until(s.connection, [&] { return s.recorder.Has("Disconnected"); }));
     EXPECT_TRUE(s.recorder.Has(
         "Error CancelCurrentSend: the cancelled frame was partly written; closing the connection"));
-    s.server.ResumeReading();
     ASSERT_TRUE(s.server.WaitForPeerClose());
     // The server never saw a frame cut short and then another one spliced in.
     EXPECT_EQ(s.server.ReceivedCount(), 0u);
-    EXPECT_LT(s.server.ReceivedBytes(), s.big.size() + 10);
+    EXPECT_EQ(s.server.ReceivedBytes(), 1000u);
 }
 
 TEST(SocketConnectionSend, PauseOperationsDoNothingWhenNotConnected) {
@@ -158,43 +187,32 @@ TEST(SocketConnectionDispose, WhileConnectedToAPeerThatStalls) {
     EXPECT_TRUE(server.WaitForPeerClose());
 }
 
-// Small frames go into the socket whole or not at all, so the one that times
+// The stall starts where the fourth frame begins, so the frame that times
 // out has not been started and cancelling it keeps the stream framed.
-TEST(SocketConnectionSend, CancelDropsTheTimedOutFrameAndSendsTheOnesBehind) {
-    GameServer server({.receiveBuffer = 4096});
-    SocketConnection connection;
-    EventRecorder recorder;
-    recorder.Attach(connection);
-    FrameStepper frames;
-    connection.Connect(server.Host(), server.Port());
-    ASSERT_TRUE(frames.Until(connection, [&] { return recorder.Has("Connected"); }));
-    server.WaitForConnections(1);
-    server.StopReading();
-    connection.SetSendTimeout(100);
-    const int count = 20000;
-    for (int i = 0; i < count; ++i) {
-        connection.Send(static_cast<std::uint16_t>(i), connection.NextSequence(), Pattern(100, i));
+TEST_F(SocketConnectionSendFaults, CancelDropsTheTimedOutFrameAndSendsTheOnesBehind) {
+    constexpr std::size_t kBody = 100;
+    constexpr int kCount = 8;
+    StalledByFaults s(3 * static_cast<std::int64_t>(kBody + NSSendData::HeaderSize));
+    for (int i = 0; i < kCount; ++i) {
+        s.connection.Send(static_cast<std::uint16_t>(i), s.connection.NextSequence(),
+                          Pattern(kBody, i));
     }
-    ASSERT_TRUE(frames.Until(connection, [&] { return recorder.Has("SendTimedout"); }));
-    connection.SetSendTimeout(15000);
-    connection.CancelCurrentSend();
-    server.ResumeReading();
-    ASSERT_TRUE(server.WaitForFrames(count - 1));
+    ASSERT_TRUE(s.frames.Until(s.connection, [&] { return s.recorder.Has("SendTimedout"); }));
+    s.connection.SetSendTimeout(15000);
+    s.connection.CancelCurrentSend();
+    ASSERT_TRUE(s.server.WaitForFrames(kCount - 1));
     for (int i = 0; i < 10; ++i) {
-        frames.Step(connection);
+        s.frames.Step(s.connection);
     }
-    EXPECT_FALSE(recorder.Has("Error"));
-    auto received = server.Received();
-    ASSERT_EQ(received.size(), static_cast<std::size_t>(count - 1));
-    int skipped = -1;
-    for (int i = 0, expected = 0; i < count - 1; ++i, ++expected) {
-        if (received[i].Type != expected && skipped < 0) {
-            skipped = expected++;
-        }
-        ASSERT_EQ(received[i].Type, expected);
-        ASSERT_EQ(received[i].Data, Pattern(100, expected));
+    EXPECT_FALSE(s.recorder.Has("Error"));
+    EXPECT_EQ(s.recorder.Count("SendTimedout"), 1);
+    auto received = s.server.Received();
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(kCount - 1));
+    for (int i = 0; i < kCount - 1; ++i) {
+        const int expected = i < 3 ? i : i + 1;
+        EXPECT_EQ(received[i].Type, expected);
+        EXPECT_EQ(received[i].Data, Pattern(kBody, expected));
     }
-    EXPECT_GT(skipped, 0) << "the cancelled frame is the one that timed out";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/net/NetFaults.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/GameServer.h"
 
@@ -24,8 +25,9 @@ struct Connected {
     EventRecorder recorder;
     FrameStepper frames;
 
-    explicit Connected(GameServer& server) {
+    explicit Connected(GameServer& server, const engine::NetFaults& faults = {}) {
         recorder.Attach(connection);
+        connection.SetFaults(faults);
         connection.Connect(server.Host(), server.Port());
         EXPECT_TRUE(frames.Until(connection, [&] { return recorder.Has("Connected"); }));
         EXPECT_TRUE(server.WaitForConnections(1));
@@ -92,22 +94,30 @@ INSTANTIATE_TEST_SUITE_P(Loopback, SocketConnectionFamilies,
                          });
 
 TEST(SocketConnection, DeliversSplitAndCoalescedFramesInOrderInTheNextFrame) {
-    GameServer server;
-    Connected c(server);
-    ByteArray first = GameServer::Frame(1, 10, 20, Bytes({1, 2, 3}));
-    ByteArray empty = GameServer::Frame(2, 11, 21, {});
-    ByteArray third = GameServer::Frame(3, 12, 22, ByteArray(5000, 0x33));
-    ASSERT_TRUE(server.SendSplit(first, 1));
-    ByteArray both = empty;
-    both.insert(both.end(), third.begin(), third.end());
-    ASSERT_TRUE(server.Send(both));
+    // Three frames in one write: read together as they come, then (through
+    // the fault layer) one byte per read.
+    for (const int split : {0, 1}) {
+        if (split > 0 && !engine::NetFaults::BuiltIn()) {
+            continue;
+        }
+        SCOPED_TRACE(split > 0 ? "one byte per read" : "as they come");
+        GameServer server;
+        Connected c(server, {.SplitMaxBytes = split});
+        ByteArray frames = GameServer::Frame(1, 10, 20, Bytes({1, 2, 3}));
+        for (const ByteArray& more : {GameServer::Frame(2, 11, 21, {}),
+                                      GameServer::Frame(3, 12, 22, ByteArray(5000, 0x33))}) {
+            frames.insert(frames.end(), more.begin(), more.end());
+        }
+        ASSERT_TRUE(server.Send(frames));
 
-    ASSERT_TRUE(c.frames.Until(c.connection, [&] { return c.recorder.messages.size() == 3; }));
-    EXPECT_EQ(c.recorder.events,
-              (std::vector<std::string>{"Connected", "Message 1", "Message 2", "Message 3"}));
-    EXPECT_EQ(c.recorder.messages[0].Message, Bytes({1, 2, 3}));
-    EXPECT_EQ(c.recorder.messages[1].SequenceIDb, 21u);
-    EXPECT_EQ(c.recorder.messages[2].Message, ByteArray(5000, 0x33));
+        ASSERT_TRUE(c.frames.Until(c.connection, [&] { return c.recorder.messages.size() == 3; }));
+        EXPECT_EQ(c.recorder.events,
+                  (std::vector<std::string>{"Connected", "Message 1", "Message 2", "Message 3"}));
+        EXPECT_EQ(c.recorder.messages[0].Message, Bytes({1, 2, 3}));
+        EXPECT_EQ(c.recorder.messages[1].SequenceIDb, 21u);
+        EXPECT_TRUE(c.recorder.messages[1].Message.empty());
+        EXPECT_EQ(c.recorder.messages[2].Message, ByteArray(5000, 0x33));
+    }
 }
 
 TEST(SocketConnection, SendBeforeConnectedIsDroppedWithAnError) {

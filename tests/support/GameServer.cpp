@@ -335,26 +335,6 @@ bool GameServer::Send(const ByteArray& bytes) {
     return connection->fd >= 0 && SendAll(connection->fd, bytes.data(), bytes.size());
 }
 
-bool GameServer::SendSplit(const ByteArray& bytes, std::size_t chunk) {
-    auto connection = Latest();
-    if (!connection || chunk == 0) {
-        return false;
-    }
-    std::lock_guard lock(connection->writeMutex);
-    if (connection->fd < 0) {
-        return false;
-    }
-    for (std::size_t offset = 0; offset < bytes.size(); offset += chunk) {
-        std::size_t size = std::min(chunk, bytes.size() - offset);
-        if (!SendAll(connection->fd, bytes.data() + offset, size)) {
-            return false;
-        }
-        // A short pause lets the client's read take each piece on its own.
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 void GameServer::SetEcho(bool echo) {
     std::lock_guard lock(_mutex);
     _echo = echo;

@@ -2,7 +2,7 @@
 // A game server on loopback for tests: it accepts clients, parses the
 // client-to-server frames they send (10-byte header) and records them, and
 // sends server-to-client frames (14-byte header) as the test scripts them:
-// whole, split into small writes, several in one write, cut off mid-frame.
+// whole, several in one write, cut off mid-frame.
 // It can echo every frame back, stop reading (so a client's writes time out),
 // close or reset its connections, and refuse further connects.
 //
@@ -82,12 +82,9 @@ public:
 
     // Writes to the latest connection (false when there is none yet: a
     // client sees its connect complete before the server counts the accept,
-    // so wait for the connection first). SendSplit writes `chunk` bytes at a
-    // time with a short pause after each, so the client mostly sees the
-    // pieces as separate reads (the decoder tests cut at every byte for
-    // certain).
+    // so wait for the connection first). Tests that need the bytes to
+    // arrive in small pieces cut them with the client's fault layer.
     bool Send(const ByteArray& bytes);
-    bool SendSplit(const ByteArray& bytes, std::size_t chunk);
 
     void SetEcho(bool echo);
     // Stops (and resumes) taking bytes off the latest connection.
