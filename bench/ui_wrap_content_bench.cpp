@@ -41,6 +41,7 @@ struct ListScene {
     float position = 0;
     float step = 10;
     float end = 0;
+    long long relabels = 0;
 
     // recycle: 12 items relabelled over the entries; else one item per entry.
     ListScene(int entries, bool recycle) : data(entries) {
@@ -81,6 +82,7 @@ struct ListScene {
             wrap->maxIndex = -1;
             wrap->onInitializeItem = [this](engine::SceneObject*, int position, int index) {
                 shown[position] = data[-index - 1];
+                ++relabels;
             };
             player.Frame(1.0f / 60);
             wrap->SortBasedOnScrollMovement(true);
@@ -103,10 +105,15 @@ struct ListScene {
 
 void BM_RecyclingListFrame(benchmark::State& state) {
     ListScene scene(static_cast<int>(state.range(0)), true);
+    const long long before = scene.relabels;
     for (auto _ : state) {
         scene.Step();
         benchmark::DoNotOptimize(scene.shown.data());
     }
+    // Items relabelled per frame: 10 of 40 units a frame is a quarter, so the
+    // list really recycles as it scrolls.
+    state.counters["relabels"] = benchmark::Counter(static_cast<double>(scene.relabels - before),
+                                                    benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RecyclingListFrame)->Arg(100)->Arg(10000);
 
