@@ -1,7 +1,8 @@
 // A small battle scene captured frame by frame: the battle camera frames
 // three heroes standing on a shore, their shadows fall on the ground behind
 // them, the water in front mirrors them, and a radial blur leaves the
-// centre of the frame sharp. The captures are written as PNG files
+// centre of the frame sharp, and a lens focused on the heroes blurs what
+// lies far behind them. The captures are written as PNG files
 // (ORV_CAPTURE_DIR keeps them for a look; otherwise a temporary folder).
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "engine/assets/Texture2D.h"
+#include "engine/render/PostProcessVolume.h"
 #include "render/BattleCamera.h"
 #include "render/effects/RadialBlurEffect.h"
 #include "render/shadow/ShadowCameraCtrl.h"
@@ -161,6 +163,28 @@ TEST_F(BattleSceneCaptureTest, TheFramedBattleShowsShadowsReflectionsAndTheBlur)
         }
     }
     EXPECT_GT(changed, width * height / 20);
+
+    // A lens focused on the middle hero: the heroes stay as they were, the
+    // shadows' edges far behind them soften.
+    blur->SetEnabled(false);
+    auto* volume = camera->GetSceneObject()->AddComponent<engine::PostProcessVolume>();
+    volume->sharedProfile = std::make_shared<engine::PostProcessProfile>();
+    auto& dof = volume->sharedProfile->AddSettings<engine::DepthOfFieldSettings>();
+    dof.focusDistance = camera->WorldToViewportPoint(heroes[1]->Position()).z;
+    dof.aperture = 1.4f;
+    dof.focalLength = 85.0f;
+    player.Frame(0.05f);
+    const engine::Texture2D focused = Capture("battle_dof");
+    for (engine::Transform* hero : heroes) {
+        EXPECT_EQ(Color32(255, 0, 0, 255), At(focused, hero->Position()));
+    }
+    int softened = 0;
+    for (int y = height / 2; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            softened += sharp.GetPixel32(x, y) != focused.GetPixel32(x, y);
+        }
+    }
+    EXPECT_GT(softened, width * height / 100);
 }
 
 }  // namespace
