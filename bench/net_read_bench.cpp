@@ -1,7 +1,8 @@
 // The socket connection beside raw socket loops over the same loopback byte
 // streams: decode-and-delivery throughput (64-byte and 4 KiB frames), the
 // send thread's frame rate, and the latency from the server's write to the
-// handler call with the player stepping frames as fast as it can.
+// handler call with the player stepping frames as fast as it can (beside a
+// raw read on the same thread, and one on a reader thread of its own).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -332,6 +333,33 @@ void RawLatency(benchmark::State& state) {
     ::close(fd);
 }
 
+// The same read on a thread of its own that the caller waits for, spinning:
+// the cost of one wake-up of a sleeping reader, which any design that reads
+// off the main thread pays at least once (the connection pays it for its
+// I/O thread, then hands the batch on to its process thread).
+void RawLatencyThroughAReaderThread(benchmark::State& state) {
+    GameServer server;
+    int fd = RawConnect(server.Port());
+    server.WaitForConnections(1);
+    ByteArray frame = GameServer::Frame(5, 1, 2, ByteArray(64, 1));
+    std::atomic<std::size_t> frames{0};
+    std::thread reader([&] {
+        std::vector<std::uint8_t> buffer(1024);
+        while (ReadExactly(fd, buffer.data(), buffer.size(), frame.size())) {
+            ++frames;
+        }
+    });
+    for (auto _ : state) {
+        const std::size_t expected = frames + 1;
+        server.Send(frame);
+        while (frames < expected) {
+        }
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    reader.join();
+    ::close(fd);
+}
+
 void ConnectionLatency(benchmark::State& state) {
     GameServer server;
     PlayerConnection c(server);
@@ -349,6 +377,7 @@ void ConnectionLatency(benchmark::State& state) {
 }
 
 BENCHMARK(RawLatency)->UseRealTime();
+BENCHMARK(RawLatencyThroughAReaderThread)->UseRealTime();
 BENCHMARK(ConnectionLatency)->UseRealTime();
 
 }  // namespace
