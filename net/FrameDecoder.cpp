@@ -122,7 +122,10 @@ FrameDecoder::Result FrameDecoder::Feed(const std::uint8_t* data, std::size_t si
             stepped = true;
             position += NSMessage::HeaderSize;
             const std::size_t take = std::min(_readMessage.Data.size(), size - position);
-            std::memcpy(_readMessage.Data.data(), data + position, take);
+            if (take > 0) {
+                // An empty body has no storage to copy into.
+                std::memcpy(_readMessage.Data.data(), data + position, take);
+            }
             position += take;
             if (take == _readMessage.Data.size()) {
                 sink(std::move(_readMessage));
