@@ -3,8 +3,8 @@
 contact_sheet.png): the captured frames are real pictures, with what the
 scripts said must show at spots of them (NAME.json beside NAME.png), and
 audio.wav holds the mix of the whole run: the first piece of music, the
-fade's silence, then the second piece, and the button-click effects at the
-clip's own level.
+fade's silence, then the second piece, the button-click effects at the
+clip's own level, and the battle's hit.
 
     check_run.py RUN_DIR
 """
@@ -17,6 +17,9 @@ import zlib
 from pathlib import Path
 
 FIRST_HZ, SECOND_HZ, CLICK_HZ = 440, 660, 880
+# The battle's hit (HotRes/audio/sfx/hit.wav), played where the knight
+# stands, so heard below the clip's own level.
+HIT_HZ, HIT_LEVEL = 1250, 0.05
 WINDOW_S = 0.02
 SOURCE_DIR = Path(__file__).resolve().parent
 FIRST_CLIP = SOURCE_DIR / "HotRes/audio/music/calm.wav"
@@ -303,7 +306,15 @@ def check_audio(run_dir):
             marks.append(f"{SECOND_HZ} Hz fading in at {t:.2f} s")
             break
     music_ok = report(stage == 3, "audio.wav", ", ".join(marks) or "the first piece is not heard")
-    return check_clicks(rate, mono) and music_ok
+    return check_clicks(rate, mono) & check_hit(rate, mono) and music_ok
+
+
+def check_hit(rate, mono):
+    t, level = max(tone_levels(rate, mono, HIT_HZ, 0.01), key=lambda entry: entry[1],
+                   default=(0.0, 0.0))
+    return report(level > HIT_LEVEL, "audio.wav",
+                  f"the battle's hit ({HIT_HZ} Hz) peaks at {level:.3f} at {t:.2f} s "
+                  f"(above {HIT_LEVEL} expected)")
 
 
 def main():

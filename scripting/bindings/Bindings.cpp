@@ -78,6 +78,7 @@ void RegisterBindings(bind::Registry& registry) {
     BindMaterialChangePlayableAsset(registry);
     BindProcessProfileChangePlayableAsset(registry);
     BindShadowDistancePlayableAsset(registry);
+    BindTimeline(registry);
     BindWarCamera(registry);
     BindCharaLookAt(registry);
     BindScene(registry);

@@ -50,6 +50,7 @@ void BindDepthOfFieldPlayableAsset(bind::Registry& registry);
 void BindMaterialChangePlayableAsset(bind::Registry& registry);
 void BindProcessProfileChangePlayableAsset(bind::Registry& registry);
 void BindShadowDistancePlayableAsset(bind::Registry& registry);
+void BindTimeline(bind::Registry& registry);
 void BindWarCamera(bind::Registry& registry);
 void BindCharaLookAt(bind::Registry& registry);
 void BindScene(bind::Registry& registry);

@@ -1,5 +1,6 @@
 #include "render/clips/CameraClippingPlanesPlayable.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/NewAsset.h"
 
 namespace orv {
 
@@ -9,6 +10,8 @@ void BindCameraClippingPlanesPlayableAsset(bind::Registry& registry) {
         .Class<CameraClippingPlanesPlayableAsset>(
             "CameraClippingPlanesPlayableAsset",
             "A cut-scene clip setting the clip distances of the root's Camera child.")
+        .Static("New", &NewAsset<CameraClippingPlanesPlayableAsset>,
+                "A new clip asset with the default values, for TimelineAsset.AddClip.")
         .Property("near", &CameraClippingPlanesPlayableAsset::near, "Near clip distance.")
         .Property("far", &CameraClippingPlanesPlayableAsset::far, "Far clip distance.");
 }

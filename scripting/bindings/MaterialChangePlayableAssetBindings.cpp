@@ -1,6 +1,7 @@
 #include "engine/assets/Material.h"
 #include "render/clips/MaterialChangePlayable.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/NewAsset.h"
 
 namespace orv {
 
@@ -10,6 +11,8 @@ void BindMaterialChangePlayableAsset(bind::Registry& registry) {
         .Class<MaterialChangePlayableAsset>(
             "MaterialChangePlayableAsset",
             "A cut-scene clip replacing one material of a model below the root.")
+        .Static("New", &NewAsset<MaterialChangePlayableAsset>,
+                "A new clip asset with the default values, for TimelineAsset.AddClip.")
         .Property("templateName", &MaterialChangePlayableAsset::templateName,
                   "Path of the model below the root.")
         .Property("materialIndex", &MaterialChangePlayableAsset::materialIndex,

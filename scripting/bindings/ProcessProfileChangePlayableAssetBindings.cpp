@@ -1,6 +1,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "render/clips/ProcessProfileChangePlayable.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/NewAsset.h"
 
 namespace orv {
 
@@ -10,6 +11,8 @@ void BindProcessProfileChangePlayableAsset(bind::Registry& registry) {
         .Class<ProcessProfileChangePlayableAsset>(
             "ProcessProfileChangePlayableAsset",
             "A cut-scene clip giving the root's Camera volume a new shared profile.")
+        .Static("New", &NewAsset<ProcessProfileChangePlayableAsset>,
+                "A new clip asset with the default values, for TimelineAsset.AddClip.")
         .Property(
             "profile", [](ProcessProfileChangePlayableAsset& a) { return a.profile.get(); },
             [](ProcessProfileChangePlayableAsset& a, engine::PostProcessProfile* profile) {

@@ -1,5 +1,6 @@
 #include "render/clips/ShadowDistancePlayable.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/NewAsset.h"
 
 namespace orv {
 
@@ -8,6 +9,8 @@ void BindShadowDistancePlayableAsset(bind::Registry& registry) {
     registry
         .Class<ShadowDistancePlayableAsset>("ShadowDistancePlayableAsset",
                                             "A cut-scene clip setting the global shadow distance.")
+        .Static("New", &NewAsset<ShadowDistancePlayableAsset>,
+                "A new clip asset with the default values, for TimelineAsset.AddClip.")
         .Property("shadowDistance", &ShadowDistancePlayableAsset::shadowDistance,
                   "The shadow distance.");
 }

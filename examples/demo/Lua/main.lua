@@ -2,8 +2,8 @@
 -- packed assets, talks to the content server and the game server, uses
 -- named waits and restarts the game; the second (a fresh Lua state) does it
 -- all again, brings in the web bundle, plays music with a fade and a
--- click, prints the summary and quits with
--- the verdict as the exit status.
+-- click, opens the game window, fights a battle, prints the summary and
+-- quits with the verdict as the exit status.
 local Steps = require("demo.steps")
 local Settings = require("demo.settings")
 local Assets = require("demo.assets")
@@ -18,6 +18,7 @@ local Startup = require("demo.startup")
 local Save = require("demo.save")
 local Game = require("demo.game")
 local Tap = require("demo.tap")
+local Battle = require("demo.battle")
 
 -- Kept in the preference store: a restart starts a fresh Lua state.
 local RESTARTING = "demo.restarting"
@@ -88,6 +89,7 @@ local function SecondBoot(settings)
     Music.AddSteps(steps)
     Window.AddSteps(steps)
     Game.AddSteps(steps)
+    Battle.AddSteps(steps)
     steps:Run(Finish)
 end
 
