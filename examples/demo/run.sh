@@ -147,8 +147,8 @@ echo "demo: content server (nginx) at $cdn_url"
 # config.json before it is packed, as a build for real servers names them.
 cp -r "$source_dir" "$work/src"
 rm -rf "$work/src/server" "$work/src/run.sh" "$work/src/check_run.py" "$work/src/make_model.py"
-# The 3D character is generated, not stored: a glTF file the packer reads.
-python3 "$source_dir/make_model.py" "$work/src/HotRes/models/arm/Arm.gltf"
+# The 3D characters are generated, not stored: glTF files the packer reads.
+python3 "$source_dir/make_model.py" "$work/src/HotRes"
 sed -i -e "s|\"cdn_url\": \"[^\"]*\"|\"cdn_url\": \"$cdn_url\"|" \
        -e "s|\"game_server\": {[^}]*}|\"game_server\": {\"host\": \"127.0.0.1\", \"port\": $game_port}|" \
        "$work/src/config.json"
