@@ -131,11 +131,12 @@ def knight():
         "materials": [
             {"name": "steel", "pbrMetallicRoughness": {"baseColorFactor": [0.2, 0.4, 1, 1]}},
             {"name": "gold", "pbrMetallicRoughness": {"baseColorFactor": [1, 0.85, 0.1, 1]}}],
-        "animations": [{"name": "attack",
-                        "samplers": [{"input": times, "output": turns, "interpolation": "LINEAR"},
-                                     {"input": times, "output": lunges, "interpolation": "LINEAR"}],
-                        "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}},
-                                     {"sampler": 1, "target": {"node": 1, "path": "translation"}}]}],
+        "animations": [{
+            "name": "attack",
+            "samplers": [{"input": times, "output": turns, "interpolation": "LINEAR"},
+                         {"input": times, "output": lunges, "interpolation": "LINEAR"}],
+            "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}},
+                         {"sampler": 1, "target": {"node": 1, "path": "translation"}}]}],
     })
 
 

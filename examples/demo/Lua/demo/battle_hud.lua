@@ -76,6 +76,13 @@ function Hud:PanelRect()
     return math.min(a.x, b.x), math.min(a.y, b.y), math.max(a.x, b.x), math.max(a.y, b.y)
 end
 
+-- The banner's height on the screen (its bone is 70 skeleton units below
+-- the root).
+function Hud:BannerY()
+    local banner = self.skeleton.transform:TransformPoint({x = 0, y = -0.7, z = 0})
+    return self.uiCamera:WorldToScreenPoint(banner).y
+end
+
 function Hud:Destroy()
     Object.Destroy(self.window)
 end

@@ -169,7 +169,8 @@ end
 function Stage:Frame()
     self.battle:SetHeroTransform(-1, nil, 0, 0)
     self.battle:SetHeroTransform(0, self.knight.transform, 0.6, 1.6)
-    self.battle:SetHeroTransform(1, self.enemy.transform, Stage.ENEMY_SIZE.x / 2, Stage.ENEMY_SIZE.y)
+    self.battle:SetHeroTransform(1, self.enemy.transform, Stage.ENEMY_SIZE.x / 2,
+        Stage.ENEMY_SIZE.y)
     self.battle:UpdateCamera(true, false, true)
 end
 
@@ -193,7 +194,8 @@ end
 
 -- Both fighters' heads and feet inside the view.
 function Stage:Framed()
-    for _, unit in ipairs({{self.knight.transform, 1.6}, {self.enemy.transform, Stage.ENEMY_SIZE.y}}) do
+    local units = {{self.knight.transform, 1.6}, {self.enemy.transform, Stage.ENEMY_SIZE.y}}
+    for _, unit in ipairs(units) do
         for _, dy in ipairs({0, unit[2]}) do
             local p = unit[1].position
             local v = self.camera:WorldToViewportPoint({x = p.x, y = p.y + dy, z = p.z})
@@ -203,6 +205,46 @@ function Stage:Framed()
         end
     end
     return true
+end
+
+-- A shake along the camera's up axis: Shake starts one, Unshake takes the
+-- last frame's offset off before the camera's step, ShakeStep adds this
+-- frame's and returns its length.
+function Stage:Shake(amplitude, seconds)
+    self.shake = {amplitude = amplitude, seconds = seconds, left = seconds,
+        offset = {x = 0, y = 0, z = 0}}
+end
+
+function Stage:Unshake()
+    local shake = self.shake
+    if shake then
+        local camera = self.camera.transform
+        camera.position = Add(camera.position, shake.offset, -1)
+        shake.offset = {x = 0, y = 0, z = 0}
+    end
+end
+
+-- The camera's up axis from its angles (it never rolls).
+local function Up(transform)
+    local e = transform.eulerAngles
+    local p, y = math.rad(e.x), math.rad(e.y)
+    return {x = math.sin(y) * math.sin(p), y = math.cos(p), z = math.cos(y) * math.sin(p)}
+end
+
+function Stage:ShakeStep(dt)
+    local shake = self.shake
+    if not shake or shake.left <= 0 then
+        return 0
+    end
+    shake.left = shake.left - dt
+    if shake.left <= 0 then
+        return 0
+    end
+    local camera = self.camera.transform
+    local s = shake.amplitude * math.sin((shake.seconds - shake.left) * 70)
+    shake.offset = Add({x = 0, y = 0, z = 0}, Up(camera), s)
+    camera.position = Add(camera.position, shake.offset)
+    return math.abs(s)
 end
 
 function Stage:Destroy()
