@@ -119,7 +119,7 @@ function Fight:Capture()
     self:Expect(self.sparksAfter > 0 and self.sparksBefore == 0,
         "the clip's record threw the sparks at the hit")
     self:Expect(Cut.active.effect.enabled, "the blur is on over the hit")
-    self:Expect(self.rise and self.rise > 5, "the value rises")
+    self:Expect(self.hud.valueNode.localPosition.y > 5, "the value rises")
     local spots = Spots.New(self.stage.camera)
     spots:Scene(self.stage, self.hitTip)
     spots:Hud(self.hud)
@@ -173,6 +173,7 @@ function Fight:Finish()
     self:Expect(stage.shake and stage.shake.left <= 0 and self.shaken <= SHAKE + 1e-4
         and self.shaken > SHAKE * 0.5, "the shake stays within its amplitude and ends")
     self:Expect(stage:Framed(), "both fighters stay framed")
+    self:Expect((self.rise or 0) > 15, "the value rose over the enemy")
     -- Over 0.7 s of its 2 s sway the head turns 10 degrees at least.
     self:Expect((self.headHigh or 0) - (self.headLow or 0) > 5,
         "the portrait's head turns between frames")
@@ -212,7 +213,10 @@ function Battle.AddSteps(steps)
         end
         local fight = setmetatable({done = done, loaders = loaders, stage = stage, hud = hud,
             hitClip = hitClip, failures = {}, phase = "fly", frames = 0, shaken = 0}, Fight)
-        fight.controller, fight.sparks, fight.sound, fight.arm = Knight.Arm(stage.knight, hitClip)
+        local material
+        fight.controller, fight.sparks, fight.sound, fight.arm, material =
+            Knight.Arm(stage.knight, hitClip)
+        stage:Keep(material)
         Cut.New(stage.root, stage.camera)
         UpdateBeat:Add(fight.Step, fight)
     end, 20)

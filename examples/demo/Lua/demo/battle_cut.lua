@@ -4,7 +4,9 @@
 -- again when it ends.
 local Cut = {}
 
-Cut.FOCUS = {focusDistance = 7, aperture = 2.8, focalLength = 50}
+-- On the fighters, about 6.8 ahead of the settled camera; a wide aperture
+-- and a long lens, so that the far grass and the near water soften.
+Cut.FOCUS = {focusDistance = 6.8, aperture = 0.5, focalLength = 85}
 Cut.BLUR_AT, Cut.BLUR_FOR = 0.35, 0.9
 
 -- The playing cut-scene (its director, blur and assets), for its script

@@ -21,8 +21,8 @@ local function Sparks(arm)
     sparks.randomSeed = 7
     sparks.rateOverTime = 0
     sparks:AddBurst(0, 40)
-    sparks.startLifetime = 0.7
-    sparks.startSpeed = 2.2
+    sparks.startLifetime = 0.6
+    sparks.startSpeed = 1.2
     sparks.startSize = 0.16
     sparks.startColor = Knight.SPARK
     sparks.gravityModifier = 0.4
@@ -30,16 +30,22 @@ local function Sparks(arm)
     sparks.shapeRadius = 0.05
     -- The sparks fly on where they were thrown, not with the sword.
     sparks.simulationSpace = ParticleSimulationSpace.World
-    object:AddComponent(ParticleSystemRenderer)
+    -- Opaque, so that the sparks are in the depth the depth of field reads
+    -- (see-through particles leave the grass's depth behind them).
+    local material = Material.New(Shader.Find("Unlit/Texture"))
+    material.color = Knight.SPARK
+    object:AddComponent(ParticleSystemRenderer).sharedMaterial = material
     local effect = object:AddComponent(ParticleController)
     effect.particles = {sparks}
-    return sparks, effect
+    return sparks, effect, material
 end
 
--- Sets up the controller on the knight; returns it with the spark system.
+-- Sets up the controller on the knight; returns it with the spark system,
+-- the sound's pair, the arm bone and the sparks' material (made here, to be
+-- destroyed with the fight).
 function Knight.Arm(knight, hitClip)
     local arm = knight.transform:Find("Armature/Hip/Arm")
-    local sparks, effect = Sparks(arm)
+    local sparks, effect, material = Sparks(arm)
     local controller = knight:AddComponent(AnimParticleController)
     controller.anime = knight:GetComponent(Animation)
     local record = ClipParticlePair.New(Knight.CLIP)
@@ -52,7 +58,7 @@ function Knight.Arm(knight, hitClip)
     record.particles = {spark}
     record.audios = {sound}
     controller.clips = {record}
-    return controller, sparks, sound, arm
+    return controller, sparks, sound, arm, material
 end
 
 -- The tip of the sword in the world.

@@ -20,6 +20,9 @@ local KINDS = {
     -- Between the grass (140, 191, 115) and the water (23, 64, 89), which a
     -- sharp waterline has no pixel of.
     blend = {{35, 76, 0}, {128, 179, 255}},
+    -- The white post (242, 242, 242), blurred into the grass or not.
+    post = {{170, 205, 150}, {255, 255, 255}},
+    white = {{236, 236, 236}, {255, 255, 255}},
 }
 
 function Spots.New(camera)
@@ -44,15 +47,17 @@ end
 function Spots:Scene(stage, tip)
     local knight = stage.knight.transform.position
     local enemy = stage.enemy.transform.position
+    -- Left of the knight's sword arm, right of the sparks on the enemy.
     local bodies = {knight = {x = knight.x - 0.2, y = 0.8, z = knight.z},
-        enemy = {x = enemy.x, y = 0.8, z = enemy.z}}
+        enemy = {x = enemy.x + 0.3, y = 1.25, z = enemy.z}}
     for _, name in ipairs({"knight", "enemy"}) do
         local body = bodies[name]
         self:World(name, "the " .. name .. "'s body", body, 2, "all")
         -- Right of the body's middle, so that the shadow falls clear of it.
-        local point = {x = body.x + 0.3, y = 1.0, z = body.z}
+        local point = {x = body.x + (name == "knight" and 0.3 or 0.1), y = 1.0, z = body.z}
+        local mirrored = {x = body.x, y = 1.2, z = body.z}
         self:World("shadow", "the " .. name .. "'s shadow on the grass", Stage.ShadowOf(point))
-        local image = stage:MirrorOf({x = body.x, y = 1.2, z = body.z})
+        local image = stage:MirrorOf(mirrored)
         if image then
             self:World("mirror_" .. name, "the " .. name .. "'s mirror image in the water", image)
         end
@@ -60,6 +65,20 @@ function Spots:Scene(stage, tip)
     self:World("grass", "the grass left of the knight is lit",
         {x = knight.x - 1.2, y = 0, z = knight.z + 0.6}, 2, "all")
     self:World("sparks", "the sparks at the sword's tip", tip, 10)
+    -- The far post is out of focus: the grass blurs into it, so that no
+    -- pixel across it keeps its white (sharp, its middle is white). It
+    -- stands near the radial blur's centre, where that blur leaves it sharp.
+    local function Post(dx)
+        return self.camera:WorldToScreenPoint({x = Stage.POST_AT.x + dx, y = Stage.POST_AT.y,
+            z = Stage.POST_AT.z})
+    end
+    local left, right = Post(-Stage.POST_SIZE.x / 2), Post(Stage.POST_SIZE.x / 2)
+    local y = Screen.height - left.y
+    local across = {left.x + 1, y - 2, right.x - 1, y + 3}
+    self.list[#self.list + 1] = {what = "the far post is there", box = across,
+        min = KINDS.post[1], max = KINDS.post[2], mode = "some"}
+    self.list[#self.list + 1] = {what = "the depth of field softens the far post's white",
+        box = across, min = KINDS.white[1], max = KINDS.white[2], mode = "none"}
     local waterline = stage.camera:WorldToScreenPoint({x = 0, y = 0, z = Stage.WATERLINE})
     for _, x in ipairs({4, Screen.width - 5}) do
         self:Screen("blend", "the blur smears the waterline at the frame's edge",

@@ -28,6 +28,10 @@ Stage.GRASS = {r = 0.55, g = 0.75, b = 0.45, a = 1}
 Stage.SKY = {r = 0.5, g = 0.7, b = 0.9, a = 1}
 Stage.WATER_SKY = {r = 0.1, g = 0.25, b = 0.35, a = 1}
 Stage.ENEMY = {r = 0.85, g = 0.15, b = 0.2, a = 1}
+-- A white post far behind the fight, out of the camera's focus.
+Stage.POST_AT = {x = 0.2, y = 1.1, z = 6}
+Stage.POST_SIZE = {x = 0.3, y = 2.2}
+Stage.POST = {r = 0.95, g = 0.95, b = 0.95, a = 1}
 
 local function Add(a, b, s)
     s = s or 1
@@ -158,6 +162,8 @@ function Stage.New(knightTemplate)
     local grass = self:Renderer("Grass", Mesh.CreatePlane(20, 10),
         {x = 0, y = 0, z = Stage.WATERLINE + 5}, self:Unlit(Stage.GRASS))
     grass.tag = "ShadowReciver"
+    self:Renderer("Post", Mesh.CreateQuad(Stage.POST_SIZE.x, Stage.POST_SIZE.y), Stage.POST_AT,
+        self:Unlit(Stage.POST))
     self:Water()
     self:Fighters(knightTemplate)
     self:Light()
