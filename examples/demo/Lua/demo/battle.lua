@@ -23,8 +23,8 @@ local FLY_FRAMES = 120
 local WALK_SPEED = 1.5
 -- The shake: this far along the camera's up axis, for this long.
 local SHAKE, SHAKE_FOR = 0.12, 0.25
-local CAPTURE_AT = Knight.HIT_AT + 0.3
-local END_AT = Knight.HIT_AT + 0.9
+-- Seconds after the hit.
+local CAPTURE_AFTER, END_AFTER = 0.3, 0.9
 
 local function Distance(a, b)
     return math.sqrt((a.x - b.x) ^ 2 + (a.y - b.y) ^ 2 + (a.z - b.z) ^ 2)
@@ -138,10 +138,11 @@ function Fight:Attack(dt)
         self:FollowValue()
     end
     self.shaken = math.max(self.shaken, self.stage:ShakeStep(dt))
-    if self.t >= CAPTURE_AT and not self.captured then
+    local since = self.hitAt and self.t - self.hitAt or 0
+    if since >= CAPTURE_AFTER and not self.captured then
         self:Capture()
     end
-    if self.t >= END_AT then
+    if since >= END_AFTER then
         self:Finish()
     end
 end
@@ -170,8 +171,8 @@ function Fight:Finish()
     self:Expect(math.abs(dof.focusDistance - Cut.FOCUS.focusDistance) < 1e-4
         and math.abs(dof.aperture - Cut.FOCUS.aperture) < 1e-4,
         "the timeline set the camera's depth of field")
-    self:Expect(stage.shake and stage.shake.left <= 0 and self.shaken <= SHAKE + 1e-4
-        and self.shaken > SHAKE * 0.5, "the shake stays within its amplitude and ends")
+    self:Expect(stage.shake and stage.shake.left <= 0 and math.abs(self.shaken - SHAKE) < 1e-4,
+        "the shake reaches its amplitude, no more, and ends")
     self:Expect(stage:Framed(), "both fighters stay framed")
     self:Expect((self.rise or 0) > 15, "the value rose over the enemy")
     -- Over 0.7 s of its 2 s sway the head turns 10 degrees at least.

@@ -21,7 +21,7 @@ local function Sparks(arm)
     sparks.randomSeed = 7
     sparks.rateOverTime = 0
     sparks:AddBurst(0, 40)
-    sparks.startLifetime = 0.6
+    sparks.startLifetime = 1
     sparks.startSpeed = 1.2
     sparks.startSize = 0.16
     sparks.startColor = Knight.SPARK

@@ -22,7 +22,7 @@ local KINDS = {
     blend = {{35, 76, 0}, {128, 179, 255}},
     -- The white post (242, 242, 242), blurred into the grass or not.
     post = {{170, 205, 150}, {255, 255, 255}},
-    white = {{236, 236, 236}, {255, 255, 255}},
+    white = {{238, 238, 238}, {255, 255, 255}},
 }
 
 function Spots.New(camera)
@@ -64,7 +64,7 @@ function Spots:Scene(stage, tip)
     end
     self:World("grass", "the grass left of the knight is lit",
         {x = knight.x - 1.2, y = 0, z = knight.z + 0.6}, 2, "all")
-    self:World("sparks", "the sparks at the sword's tip", tip, 10)
+    self:World("sparks", "the sparks thrown at the sword's tip", tip, 16)
     -- The far post is out of focus: the grass blurs into it, so that no
     -- pixel across it keeps its white (sharp, its middle is white). It
     -- stands near the radial blur's centre, where that blur leaves it sharp.

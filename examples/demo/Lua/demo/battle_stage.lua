@@ -29,7 +29,7 @@ Stage.SKY = {r = 0.5, g = 0.7, b = 0.9, a = 1}
 Stage.WATER_SKY = {r = 0.1, g = 0.25, b = 0.35, a = 1}
 Stage.ENEMY = {r = 0.85, g = 0.15, b = 0.2, a = 1}
 -- A white post far behind the fight, out of the camera's focus.
-Stage.POST_AT = {x = 0.2, y = 1.1, z = 6}
+Stage.POST_AT = {x = 0.2, y = 1.1, z = 9}
 Stage.POST_SIZE = {x = 0.3, y = 2.2}
 Stage.POST = {r = 0.95, g = 0.95, b = 0.95, a = 1}
 
@@ -215,9 +215,11 @@ end
 
 -- A shake along the camera's up axis: Shake starts one, Unshake takes the
 -- last frame's offset off before the camera's step, ShakeStep adds this
--- frame's and returns its length.
+-- frame's and returns its length. The offset flips side every frame and
+-- fades over the shake's time: the first frame has the whole amplitude,
+-- however long frames are.
 function Stage:Shake(amplitude, seconds)
-    self.shake = {amplitude = amplitude, seconds = seconds, left = seconds,
+    self.shake = {amplitude = amplitude, seconds = seconds, left = seconds, side = 1,
         offset = {x = 0, y = 0, z = 0}}
 end
 
@@ -242,12 +244,9 @@ function Stage:ShakeStep(dt)
     if not shake or shake.left <= 0 then
         return 0
     end
-    shake.left = shake.left - dt
-    if shake.left <= 0 then
-        return 0
-    end
+    local s = shake.amplitude * shake.side * shake.left / shake.seconds
+    shake.left, shake.side = shake.left - dt, -shake.side
     local camera = self.camera.transform
-    local s = shake.amplitude * math.sin((shake.seconds - shake.left) * 70)
     shake.offset = Add({x = 0, y = 0, z = 0}, Up(camera), s)
     camera.position = Add(camera.position, shake.offset)
     return math.abs(s)
