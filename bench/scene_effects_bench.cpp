@@ -27,7 +27,9 @@
 // dof_wall_us (elapsed, which holds Mesa's rasterizing of the two full-size
 // passes), with dof_over_plain and dof_wall_over_plain their ratios;
 // depth_only_us / depth_only_wall_us: a third frame of each iteration whose
-// camera only asks for its depth texture (the copy alone).
+// camera only asks for its depth texture (the copy alone), and
+// bloom_only_us / bloom_only_wall_us: a fourth with the volume's bloom
+// instead (four passes over the image), a sibling pass for scale.
 //
 // Run (Release):
 //   build-rel/bench/scene_effects_bench --benchmark_repetitions=5
@@ -215,6 +217,7 @@ void BM_DepthOfFieldBesidePlainFrame(benchmark::State& state) {
         player.Frame(1.0f / 60.0f);
     }
     double plain = 0, withDof = 0, plainWall = 0, dofWall = 0, depth = 0, depthWall = 0;
+    double bloom = 0, bloomWall = 0;
     auto frame = [&](double& cpu, double& wall) {
         const double start = WallSeconds();
         cpu += Timed([&] { player.Frame(1.0f / 60.0f); });
@@ -228,6 +231,11 @@ void BM_DepthOfFieldBesidePlainFrame(benchmark::State& state) {
         scene.main->depthTextureMode = DepthTextureMode::None;
         volume->SetEnabled(true);
         frame(withDof, dofWall);
+        dof.enabled = false;
+        volume->sharedProfile->bloom.enabled = true;
+        frame(bloom, bloomWall);
+        volume->sharedProfile->bloom.enabled = false;
+        dof.enabled = true;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["plain_us"] = plain / n * 1e6;
@@ -236,6 +244,8 @@ void BM_DepthOfFieldBesidePlainFrame(benchmark::State& state) {
     state.counters["dof_wall_us"] = dofWall / n * 1e6;
     state.counters["depth_only_us"] = depth / n * 1e6;
     state.counters["depth_only_wall_us"] = depthWall / n * 1e6;
+    state.counters["bloom_only_us"] = bloom / n * 1e6;
+    state.counters["bloom_only_wall_us"] = bloomWall / n * 1e6;
     state.counters["dof_over_plain"] = plain > 0 ? withDof / plain : 0;
     state.counters["dof_wall_over_plain"] = plainWall > 0 ? dofWall / plainWall : 0;
     Screen::Reset();
