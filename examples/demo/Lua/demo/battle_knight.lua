@@ -13,7 +13,9 @@ local function Sparks(arm)
     local object = SceneObject.New("sparks")
     object.transform:SetParent(arm, false)
     object.transform.localPosition = TIP
-    object.layer = arm.sceneObject.layer
+    -- Not on the fighters' layer: the sparks cast no shadow and the water
+    -- does not mirror them.
+    object.layer = LayerMask.NameToLayer("Default")
     local sparks = object:AddComponent(ParticleSystem)
     sparks.playOnAwake = false
     sparks.loop = false

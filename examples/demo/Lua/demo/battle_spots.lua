@@ -52,7 +52,8 @@ function Spots:Scene(stage, tip)
         enemy = {x = enemy.x + 0.3, y = 1.25, z = enemy.z}}
     for _, name in ipairs({"knight", "enemy"}) do
         local body = bodies[name]
-        self:World(name, "the " .. name .. "'s body", body, 2, "all")
+        -- Sparks may fly over the enemy.
+        self:World(name, "the " .. name .. "'s body", body, 2, name == "knight" and "all" or "some")
         -- Right of the body's middle, so that the shadow falls clear of it.
         local point = {x = body.x + (name == "knight" and 0.3 or 0.1), y = 1.0, z = body.z}
         local mirrored = {x = body.x, y = 1.2, z = body.z}
