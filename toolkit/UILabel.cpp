@@ -90,13 +90,16 @@ bool UILabel::NeedsRefill() {
     return font && font->AtlasVersion() != _atlasVersion;
 }
 
-void UILabel::OnFill(std::vector<engine::DrawVertex>& out) {
+engine::Vector2 UILabel::printedSize() const {
     engine::Font* font = ResolvedFont();
-    if (!font) {
-        _printedSize = {};
-        return;
-    }
-    ParsedMarkup parsed = ParseMarkup(_text, FinalColor(), _encoding);
+    // Laid out now, so that a size read right after a change is that text's;
+    // the font keeps the layout for the next fill.
+    return font ? LayOut(*font, ParseMarkup(_text, FinalColor(), _encoding))->size
+                : engine::Vector2();
+}
+
+std::shared_ptr<const engine::TextLayout> UILabel::LayOut(engine::Font& font,
+                                                          const ParsedMarkup& parsed) const {
     std::vector<engine::TextRun> runs;
     runs.reserve(parsed.runs.size());
     for (const MarkupRun& run : parsed.runs) {
@@ -108,9 +111,17 @@ void UILabel::OnFill(std::vector<engine::DrawVertex>& out) {
     settings.alignment = ToTextAlignment(_alignment);
     settings.lineSpacing = _spacingY;
     settings.maxWidth = _overflow == Overflow::ResizeFreely ? 0.0f : static_cast<float>(width());
-    auto layout = font->Layout(runs, settings);
+    return font.Layout(runs, settings);
+}
+
+void UILabel::OnFill(std::vector<engine::DrawVertex>& out) {
+    engine::Font* font = ResolvedFont();
+    if (!font) {
+        return;
+    }
+    ParsedMarkup parsed = ParseMarkup(_text, FinalColor(), _encoding);
+    auto layout = LayOut(*font, parsed);
     _atlasVersion = layout->atlasVersion;
-    _printedSize = layout->size;
     if (_overflow == Overflow::ResizeFreely) {
         SetSizeWhileFilling(static_cast<int>(std::ceil(layout->size.x)),
                             static_cast<int>(std::ceil(layout->size.y)));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/text/Font.h"
+#include "toolkit/LabelMarkup.h"
 #include "toolkit/UIWidget.h"
 
 namespace orv::toolkit {
@@ -43,8 +44,8 @@ public:
 
     // The text without colour codes.
     std::string processedText() const;
-    // The size of the last laid-out text (after the next pass).
-    engine::Vector2 printedSize() const { return _printedSize; }
+    // The size of the text laid out as it stands (zero without a font).
+    engine::Vector2 printedSize() const;
 
     engine::Texture* mainTexture() const override;
 
@@ -54,6 +55,8 @@ protected:
 
 private:
     engine::Font* ResolvedFont() const;
+    std::shared_ptr<const engine::TextLayout> LayOut(engine::Font& font,
+                                                     const ParsedMarkup& parsed) const;
 
     engine::Ref<engine::Font> _font;
     int _fontSize = 16;
@@ -64,7 +67,6 @@ private:
     float _spacingY = 0;
     bool _grey = false;
     int _atlasVersion = -1;
-    engine::Vector2 _printedSize;
 };
 
 }  // namespace orv::toolkit

@@ -71,7 +71,8 @@ void BindSkelAnim(bind::Registry& registry) {
                     self.addListener(eventName, [callback] { callback.Call(); });
                 }
             },
-            "Calls back at the completion that reaches play's times, and at every later one.")
+            "Calls back at the completion that reaches play's times, and at every later one; "
+            "add it after the play (a new play needs it again).")
         .Method(
             "addEvent",
             [](SkelAnim& self, const LuaFunction& callback) {
@@ -83,7 +84,8 @@ void BindSkelAnim(bind::Registry& registry) {
                                   event.stringValue);
                 });
             },
-            "Calls back (name, int, float, string) for each keyframe event of track 0.")
+            "Calls back (name, int, float, string) for each keyframe event of the animation "
+            "playing on track 0; add it after the play (a new play needs it again).")
         .Method("setAlpha", &SkelAnim::setAlpha, "Sets the skeleton's alpha.")
         .Method("BuildSkeletonDataAsset", &SkelAnim::BuildSkeletonDataAsset,
                 "Builds the skeleton from PATH.atlas, PATH_Material and PATH.skel.")

@@ -159,13 +159,18 @@ TEST_F(PanelPixelsTest, DepthOrdersWidgetsInAPanelAndPanelDepthOrdersPanels) {
     EXPECT_EQ(PixelAt(-38, 0), kBlue);
 }
 
-TEST_F(PanelPixelsTest, ALabelsColourCodesColourItsGlyphs) {
+std::shared_ptr<engine::Font> LatinFont() {
     const std::string bytes = orv::test::ReadSystemFont(orv::test::kLatinFont);
-    ASSERT_FALSE(bytes.empty());
     std::string error;
     auto font =
         engine::Font::Decode(engine::Blob(engine::Bytes(bytes.begin(), bytes.end())), error);
-    ASSERT_NE(font, nullptr) << error;
+    EXPECT_NE(font, nullptr) << error;
+    return font;
+}
+
+TEST_F(PanelPixelsTest, ALabelsColourCodesColourItsGlyphs) {
+    auto font = LatinFont();
+    ASSERT_NE(font, nullptr);
     auto* label = Child("Label", 0, 0)->AddComponent<UILabel>();
     label->SetFont(font.get());
     label->SetFontSize(40);
@@ -193,6 +198,27 @@ TEST_F(PanelPixelsTest, ALabelsColourCodesColourItsGlyphs) {
     Frame();
     const Color32 grey = target->GetPixel32(firstRed + 1, kHeight / 2 + 4);
     EXPECT_EQ(grey.r, grey.g);
+}
+
+// Scripts size a background to a label right after setting its text.
+TEST_F(PanelPixelsTest, ALabelsPrintedSizeIsItsNewTextsBeforeAnyPass) {
+    auto font = LatinFont();
+    ASSERT_NE(font, nullptr);
+    auto* label = Child("Label", 0, 0)->AddComponent<UILabel>();
+    EXPECT_EQ(label->printedSize(), engine::Vector2()) << "no font, nothing laid out";
+    label->SetFont(font.get());
+    label->SetFontSize(20);
+    label->SetDimensions(400, 50);
+    label->SetText("[FF0000]Hi[-]");
+    const engine::Vector2 shortText = label->printedSize();
+    EXPECT_GT(shortText.x, 0.0f);
+    EXPECT_GT(shortText.y, 0.0f);
+    label->SetText("Hi Hi Hi");
+    EXPECT_GT(label->printedSize().x, shortText.x * 2);
+    Frame();
+    EXPECT_GT(label->printedSize().x, shortText.x * 2) << "the pass lays out the same";
+    label->SetDimensions(30, 50);
+    EXPECT_GT(label->printedSize().y, shortText.y * 2) << "wrapped at the new width";
 }
 
 }  // namespace
