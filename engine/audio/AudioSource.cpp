@@ -139,6 +139,10 @@ void AudioSource::SetClip(AudioClip* clip) {
     Stop();
     _clip = clip;
     _startTime = 0.0f;
+    ReleaseClipData();
+}
+
+void AudioSource::ReleaseClipData() {
     if (_voice) {
         _voice->stream.reset();
         alSourcei(_voice->id, AL_BUFFER, 0);
@@ -347,6 +351,13 @@ void AudioSource::UpdateAll(float seconds) {
     // a script hook could still add sources.
     const std::vector<AudioSource*> live = Live();
     for (AudioSource* source : live) {
+        Voice* voice = source->_voice.get();
+        if (voice && (voice->buffer || voice->stream) && !source->_clip) {
+            // Its clip was destroyed (an unloaded bundle takes its clips):
+            // it falls silent instead of playing on from the device's copy.
+            source->Stop();
+            source->ReleaseClipData();
+        }
         if (source->_delay >= 0.0f && !source->_paused) {
             source->_delay -= seconds;
             if (source->_delay <= 0.0f) {

@@ -82,6 +82,8 @@ private:
     Voice* EnsureVoice();
     void ApplySettings();
     void StartNow();
+    // Detaches the clip's samples from the voice (the clip is kept).
+    void ReleaseClipData();
 
     Ref<AudioClip> _clip;
     float _volume = 1.0f;

@@ -165,5 +165,27 @@ TEST_F(AudioSourceTest, DisabledSourceDoesNotPlayAndDisablingStops) {
     EXPECT_TRUE(console.Contains("cannot play a disabled audio source"));
 }
 
+// An unloaded bundle destroys its clips while sources may still play them.
+TEST_F(AudioSourceTest, ASourceWhoseClipIsDestroyedFallsSilent) {
+    struct Case {
+        const char* name;
+        float seconds;  // past the streaming threshold: streamed
+    };
+    for (const Case& c : {Case{"buffered", 1.0f}, Case{"streamed", 10.5f}}) {
+        SCOPED_TRACE(c.name);
+        auto clip = SineClip(c.name, c.seconds);
+        AudioSource* source = MakeSource(clip);
+        source->SetLoop(true);
+        source->Play();
+        Frames(2);
+        EXPECT_GT(FrameRms(), 0.2);
+        Object::DestroyImmediate(clip.get());
+        Frames(2);
+        EXPECT_FALSE(source->isPlaying());
+        EXPECT_LT(FrameRms(), 1e-4);
+        Object::DestroyImmediate(source->GetSceneObject());
+    }
+}
+
 }  // namespace
 }  // namespace orv::engine
