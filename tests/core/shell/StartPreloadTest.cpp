@@ -1,6 +1,8 @@
 // The configured bundles preload beside the loading window at start, and a
 // restart gives their references back before preloading them afresh.
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,18 @@ std::shared_ptr<AbstractLoader> Cached(const std::string& url) {
                                                              engine::AssetBundle::StaticType());
 }
 
+// The bundles load on worker threads, so a loaded machine may take many
+// frames: step frames until the condition holds, bounded by wall time.
+bool FrameUntil(test::GameFixture& game, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        game.Frame();
+    }
+    return true;
+}
+
 TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesThem) {
     test::ConsoleCapture console;
     test::TempDir source;
@@ -38,19 +52,10 @@ TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesTh
     ASSERT_TRUE(Pack(source.Str(), game.Package().Str(), options, summary, error)) << error;
     game.Boot();
     std::shared_ptr<AbstractLoader> first;
-    for (int frame = 0; frame < 30 && !first; ++frame) {
-        game.Frame();
-        first = Cached("ui/pre.bytes");
-    }
-    ASSERT_TRUE(first);
+    ASSERT_TRUE(FrameUntil(game, [&] { return (first = Cached("ui/pre.bytes")) != nullptr; }));
     EXPECT_TRUE(UIManager::IsOpen("ui_loading"));
     EXPECT_EQ(first->RefCount(), 1);
-    // The bundles load on worker threads: wait for the verdict, bounded, as a
-    // loaded machine may take many frames.
-    for (int frame = 0;
-         frame < 600 && console.Count("Preload of the configured bundles failed") == 0; ++frame) {
-        game.Frame();
-    }
+    FrameUntil(game, [&] { return console.Count("Preload of the configured bundles failed") > 0; });
     EXPECT_EQ(console.Count("Preload of the configured bundles failed"), 1)
         << "the missing bundle is reported";
 
@@ -58,11 +63,7 @@ TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesTh
     game.Frame();
     EXPECT_TRUE(first->IsDisposed()) << "the restart released the preload";
     std::shared_ptr<AbstractLoader> second;
-    for (int frame = 0; frame < 30 && !second; ++frame) {
-        game.Frame();
-        second = Cached("ui/pre.bytes");
-    }
-    ASSERT_TRUE(second);
+    ASSERT_TRUE(FrameUntil(game, [&] { return (second = Cached("ui/pre.bytes")) != nullptr; }));
     EXPECT_NE(second, first);
     EXPECT_EQ(second->RefCount(), 1);
 }
