@@ -38,7 +38,7 @@ void Object::Destroy(Object* object) {
         return;
     }
     if (object->LivesWithOwner()) {
-        Console::LogError("Destroy: a transform cannot be destroyed; destroy its scene object");
+        Console::LogError(std::string("Destroy: ") + object->RefusedDestroy());
         return;
     }
     object->_destroyPending = true;
@@ -50,8 +50,7 @@ void Object::DestroyImmediate(Object* object) {
         return;
     }
     if (object->LivesWithOwner()) {
-        Console::LogError(
-            "DestroyImmediate: a transform cannot be destroyed; destroy its scene object");
+        Console::LogError(std::string("DestroyImmediate: ") + object->RefusedDestroy());
         return;
     }
     object->_destroyPending = false;

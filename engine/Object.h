@@ -100,8 +100,10 @@ protected:
     virtual void DestroyNow() { MarkDestroyed(); }
     void MarkDestroyed() { _destroyed = true; }
     // An object that only goes with its owner (a transform with its scene
-    // object) refuses Destroy and DestroyImmediate.
+    // object, a scene with its unload) refuses Destroy and DestroyImmediate,
+    // logging what was refused and what to do instead.
     virtual bool LivesWithOwner() const { return false; }
+    virtual const char* RefusedDestroy() const { return "this object cannot be destroyed"; }
     bool DestroyPending() const { return _destroyPending; }
 
 private:

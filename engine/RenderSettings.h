@@ -1,7 +1,8 @@
 #pragma once
 // Scene-wide render state: fog, ambient light, reflections and the sky.
-// Parts set it and read it back; the built-in unlit programs do not shade
-// with it. Class-wide, main thread only.
+// Parts set it and read it back; of the built-in programs the lit scene
+// program ("Scene/Lightmapped") shades with it, the unlit ones do not.
+// Class-wide, main thread only.
 
 #include "engine/Object.h"
 #include "engine/math/Color.h"

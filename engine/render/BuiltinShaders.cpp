@@ -54,6 +54,7 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
             Make("Hidden/ShadowProjector/Multiply", DeviceProgram::ShadowProjector, opaque + 450,
                  {"_ShadowTex"}),
             Make("Scene/Water", DeviceProgram::Water, opaque, {"_ReflectionTex"}),
+            Make("Scene/Lightmapped", DeviceProgram::Lit, opaque),
             Make("Hidden/Fallback", DeviceProgram::Fallback, opaque, {}),
         };
         Find(shaders, "Hidden/Postprocessing/RadialBlur")
@@ -63,6 +64,7 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
         Find(shaders, "Hidden/Postprocessing/DepthOfField")
             ->SetPassPrograms({DeviceProgram::DofPrefilter, DeviceProgram::DofBokeh});
         Find(shaders, "Scene/Water")->colors["_SkyColor"] = Color(0.5f, 0.7f, 0.9f, 1);
+        Find(shaders, "Scene/Lightmapped")->floats["_Reflectivity"] = 0.0f;
         for (auto& shader : shaders) {
             shader->colors["_Color"] = Color(1, 1, 1, 1);
             shader->tags["RenderType"] =

@@ -49,6 +49,33 @@ void Cubemap::SetPixel(CubemapFace face, int x, int y, const Color& color) {
     }
     _faces[static_cast<std::size_t>(face)][static_cast<std::size_t>(y) * _width + x] =
         Color32(color);
+    _changed = true;
+}
+
+const DeviceTexture* Cubemap::OnDevice() const {
+    if (_width <= 0) {
+        return nullptr;
+    }
+    if (_device.Get() && !_changed) {
+        return _device.Get();
+    }
+    const auto size = static_cast<std::size_t>(_width);
+    std::vector<Color32> strip(size * 6 * size);
+    for (std::size_t face = 0; face < 6; ++face) {
+        for (std::size_t y = 0; y < size; ++y) {
+            const Color32* row = _faces[face].data() + y * size;
+            std::copy(row, row + size,
+                      strip.begin() + static_cast<std::ptrdiff_t>(y * size * 6 + face * size));
+        }
+    }
+    RenderDevice& device = RenderDevice::Get();
+    if (DeviceTexture* current = _device.Get()) {
+        device.UpdateTexture(*current, strip.data());
+    } else {
+        _device.Reset(device.CreateTexture(_width * 6, _height, DeviceFormat::RGBA8, strip.data()));
+    }
+    _changed = false;
+    return _device.Get();
 }
 
 }  // namespace orv::engine

@@ -64,6 +64,10 @@ bool SameInputs(const DrawItem& a, const DrawItem& b) {
     if ((HasMatrices(a) || HasMatrices(b)) && a.localToWorld != b.localToWorld) {
         return false;
     }
+    if ((a.lighting != nullptr) != (b.lighting != nullptr) ||
+        (a.lighting && a.lighting != b.lighting && !a.lighting->SameLight(*b.lighting))) {
+        return false;
+    }
     const bool aLines = a.geometry && a.geometry->lines;
     const bool bLines = b.geometry && b.geometry->lines;
     if (aLines != bLines) {
@@ -89,6 +93,34 @@ Color32 Tinted(Color32 color, Color32 tint) {
 
 bool Opaque(Color32 c) {
     return c == Color32(255, 255, 255, 255);
+}
+
+// The lit stream of the item's vertices: lightmap coordinates placed in its
+// area of the lightmap (the mesh's uv2, else its uv) and world normals.
+void AppendLit(const DrawItem& item, std::size_t count, std::vector<LitVertex>& out) {
+    const Vector4 so = item.lighting ? item.lighting->lightmapScaleOffset : Vector4(1, 1, 0, 0);
+    const Mesh* mesh = item.geometry ? nullptr : item.mesh;
+    const std::vector<Vector2>* uv2 = nullptr;
+    if (mesh) {
+        uv2 = !mesh->uv2.empty() ? &mesh->uv2 : &mesh->uv;
+    }
+    const bool hasNormals = mesh && !mesh->normals.empty();
+    const Matrix4x4 normalMatrix =
+        hasNormals ? item.localToWorld.inverse().transpose() : Matrix4x4::identity;
+    for (std::size_t i = 0; i < count; ++i) {
+        LitVertex v;
+        Vector2 t;
+        if (uv2 && i < uv2->size()) {
+            t = (*uv2)[i];
+        } else if (item.geometry) {
+            t = item.geometry->vertices[i].uv;
+        }
+        v.uv2 = {t.x * so.x + so.z, t.y * so.y + so.w};
+        if (hasNormals && i < mesh->normals.size()) {
+            v.normal = normalMatrix.MultiplyVector(mesh->normals[i]).normalized();
+        }
+        out.push_back(v);
+    }
 }
 
 // Appends the item's vertices in world space and its indices after them.
@@ -149,8 +181,22 @@ void AppendWorld(const DrawItem& item, std::vector<DrawVertex>& vertices,
     }
 }
 
-void CollectValues(const DrawItem& item, std::vector<ShaderValue>& values) {
+void CollectValues(const DrawItem& item, std::span<const ShaderValue> viewValues,
+                   std::vector<ShaderValue>& values) {
     values.clear();
+    if (const DrawLighting* lighting = item.lighting) {
+        const float mode = lighting->lightmap ? 1.0f : (lighting->probe ? 2.0f : 0.0f);
+        values.push_back({"_LightMode", {mode, lighting->shadowMask ? 1.0f : 0.0f, 0, 0}});
+        if (lighting->probe && !lighting->lightmap) {
+            static const char* const kTerms[] = {"_SH0", "_SH1", "_SH2", "_SH3", "_SH4",
+                                                 "_SH5", "_SH6", "_SH7", "_SH8"};
+            for (std::size_t t = 0; t < 9; ++t) {
+                values.push_back(
+                    {kTerms[t],
+                     {lighting->sh[t * 3], lighting->sh[t * 3 + 1], lighting->sh[t * 3 + 2], 0}});
+            }
+        }
+    }
     if (item.properties) {
         for (const auto& [name, value] : item.properties->Values()) {
             values.push_back({name, value});
@@ -166,6 +212,7 @@ void CollectValues(const DrawItem& item, std::vector<ShaderValue>& values) {
     for (const auto& [name, value] : Shader::GlobalValues()) {
         values.push_back({name, value});
     }
+    values.insert(values.end(), viewValues.begin(), viewValues.end());
 }
 
 // Matrices are given for local positions and the batch holds world ones,
@@ -186,8 +233,17 @@ void CollectMatrices(const DrawItem& item, std::vector<ShaderMatrix>& matrices) 
     }
 }
 
-void CollectTextures(const DrawItem& item, std::vector<ShaderTexture>& textures) {
+void CollectTextures(const DrawItem& item, std::span<const ShaderTexture> viewTextures,
+                     std::vector<ShaderTexture>& textures) {
     textures.clear();
+    if (const DrawLighting* lighting = item.lighting) {
+        if (lighting->lightmap) {
+            textures.push_back({"_Lightmap", lighting->lightmap->OnDevice()});
+        }
+        if (lighting->shadowMask) {
+            textures.push_back({"_ShadowMask", lighting->shadowMask->OnDevice()});
+        }
+    }
     if (item.properties) {
         for (const auto& [name, texture] : item.properties->Textures()) {
             if (const Texture* live = texture.Get()) {
@@ -201,6 +257,7 @@ void CollectTextures(const DrawItem& item, std::vector<ShaderTexture>& textures)
             textures.push_back({name, texture->OnDevice()});
         }
     }
+    textures.insert(textures.end(), viewTextures.begin(), viewTextures.end());
 }
 
 CullMode CullOf(const DrawItem& item) {
@@ -236,6 +293,7 @@ const Material& FallbackMaterial() {
 void DrawList::Clear() {
     _items.clear();
     _batches.clear();
+    _lightings.clear();
 }
 
 void DrawList::Add(DrawItem item) {
@@ -295,8 +353,11 @@ void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
     const std::size_t globalCount = _keywords.size();
     for (const DrawBatch& batch : _batches) {
         const DrawItem& first = _items[batch.first];
+        const DeviceProgram program = ProgramOf(first);
+        const bool lit = program == DeviceProgram::Lit;
         _vertices.clear();
         _indices.clear();
+        _litVertices.clear();
         std::size_t vertexCount = 0;
         std::size_t indexCount = 0;
         for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
@@ -309,16 +370,27 @@ void DrawList::Execute(RenderDevice& device, const Matrix4x4& viewProjection) {
         _vertices.reserve(vertexCount);
         _indices.reserve(indexCount);
         for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const std::size_t before = _vertices.size();
             AppendWorld(_items[i], _vertices, _indices);
+            if (lit) {
+                AppendLit(_items[i], _vertices.size() - before, _litVertices);
+            }
         }
-        CollectValues(first, _values);
+        // Only the lit program reads the view's inputs.
+        CollectValues(
+            first, lit ? std::span<const ShaderValue>(_viewValues) : std::span<const ShaderValue>(),
+            _values);
         CollectMatrices(first, _matrices);
-        CollectTextures(first, _textures);
+        CollectTextures(
+            first,
+            lit ? std::span<const ShaderTexture>(_viewTextures) : std::span<const ShaderTexture>(),
+            _textures);
         _keywords.resize(globalCount);
         const auto& own = first.material->ShaderKeywords();
         _keywords.insert(_keywords.end(), own.begin(), own.end());
         DeviceDraw draw;
-        draw.program = ProgramOf(first);
+        draw.program = program;
+        draw.lit = _litVertices;
         draw.vertices = _vertices;
         draw.indices = _indices;
         draw.lines = first.geometry && first.geometry->lines;

@@ -5,7 +5,9 @@
 // program, material, texture and values, and executed on the device. Tests
 // read the items and batches as easily as the pixels.
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,23 @@ class Mesh;
 // Queues above this draw blended, back to front.
 constexpr int kLastOpaqueQueue = 2500;
 
+// What lights one renderer in the lit scene program: its lightmap (with
+// the shadow mask) and its area in it, else its probe's light; with
+// neither, the scene's ambient light.
+struct DrawLighting {
+    const Texture* lightmap = nullptr;
+    const Texture* shadowMask = nullptr;
+    Vector4 lightmapScaleOffset{1, 1, 0, 0};
+    bool probe = false;
+    // The probe's nine coefficients, r, g, b each.
+    std::array<float, 27> sh{};
+    // Draws lit alike (the scale-offset goes into the vertices).
+    bool SameLight(const DrawLighting& other) const {
+        return lightmap == other.lightmap && shadowMask == other.shadowMask &&
+               probe == other.probe && (!probe || sh == other.sh);
+    }
+};
+
 struct DrawItem {
     // Geometry: one of these (the mesh when geometry is null). Both must
     // outlive Execute.
@@ -37,6 +56,8 @@ struct DrawItem {
     const Texture* texture = nullptr;
     const MaterialPropertyBlock* properties = nullptr;
     std::span<const ClipRegion> clip;
+    // The lit program's inputs (null: ambient light); kept by the list.
+    const DrawLighting* lighting = nullptr;
     // Multiplies the vertex colours (a sprite's colour).
     Color32 tint{255, 255, 255, 255};
     // -1 takes the material's.
@@ -64,6 +85,14 @@ public:
     // for an empty tag) draws with `replacement`; the others are dropped.
     void Replace(const Shader& replacement, const std::string& tag);
     void Sort();
+    // Storage for an item's lighting that lives until Clear.
+    DrawLighting& AddLighting() { return _lightings.emplace_back(); }
+    // Values and textures lit draws get after their own (the view's fog,
+    // ambient light, camera and reflection cube).
+    void SetViewInputs(std::vector<ShaderValue> values, std::vector<ShaderTexture> textures) {
+        _viewValues = std::move(values);
+        _viewTextures = std::move(textures);
+    }
     const std::vector<DrawItem>& Items() const { return _items; }
     // Neighbours that draw as one (computed by Sort).
     const std::vector<DrawBatch>& Batches() const { return _batches; }
@@ -74,7 +103,11 @@ public:
 private:
     std::vector<DrawItem> _items;
     std::vector<DrawBatch> _batches;
+    std::deque<DrawLighting> _lightings;
+    std::vector<ShaderValue> _viewValues;
+    std::vector<ShaderTexture> _viewTextures;
     std::vector<DrawVertex> _vertices;
+    std::vector<LitVertex> _litVertices;
     std::vector<std::uint32_t> _indices;
     std::vector<ShaderValue> _values;
     std::vector<ShaderMatrix> _matrices;

@@ -40,6 +40,7 @@ void Mesh::RecalculateNormals() {
 void Mesh::Clear() {
     vertices.clear();
     uv.clear();
+    uv2.clear();
     colors.clear();
     normals.clear();
     triangles.clear();

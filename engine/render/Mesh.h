@@ -27,6 +27,8 @@ class Mesh final : public Object {
 public:
     std::vector<Vector3> vertices;
     std::vector<Vector2> uv;
+    // Lightmap coordinates; a mesh without them places its lightmap by uv.
+    std::vector<Vector2> uv2;
     std::vector<Color> colors;
     std::vector<Vector3> normals;
     std::vector<int> triangles;

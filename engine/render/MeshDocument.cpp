@@ -94,6 +94,13 @@ std::shared_ptr<Mesh> MeshDocument::Decode(std::string_view text, std::string& e
     for (std::size_t i = 0; i < count; ++i) {
         mesh->uv.emplace_back(values[i * 2], values[i * 2 + 1]);
     }
+    if (!Numbers(*doc, "uv2", 2, kMaxVertices, values, count, error) ||
+        !PerVertex("uv2", count, vertexCount, error)) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        mesh->uv2.emplace_back(values[i * 2], values[i * 2 + 1]);
+    }
     if (!Numbers(*doc, "colors", 4, kMaxVertices, values, count, error) ||
         !PerVertex("colors", count, vertexCount, error)) {
         return nullptr;
@@ -168,6 +175,12 @@ std::string MeshDocument::Encode(const Mesh& mesh) {
         Json& uv = doc["uv"] = Json::array();
         for (const Vector2& t : mesh.uv) {
             Append(uv, {t.x, t.y});
+        }
+    }
+    if (!mesh.uv2.empty()) {
+        Json& uv2 = doc["uv2"] = Json::array();
+        for (const Vector2& t : mesh.uv2) {
+            Append(uv2, {t.x, t.y});
         }
     }
     if (!mesh.colors.empty()) {

@@ -3,6 +3,7 @@
 // object of flat number arrays.
 //
 //   {"vertices": [x, y, z, ...], "normals": [x, y, z, ...], "uv": [u, v, ...],
+//    "uv2": [u, v, ...],   (lightmap coordinates)
 //    "colors": [r, g, b, a, ...], "triangles": [i, j, k, ...],
 //    "boneWeights": [i0, i1, i2, i3, w0, w1, w2, w3, ...],   (8 per vertex)
 //    "bindposes": [16 numbers per bone, column by column]}

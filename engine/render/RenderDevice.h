@@ -32,6 +32,14 @@ struct DrawVertex {
     Color32 color{255, 255, 255, 255};
 };
 
+// What the lit scene program reads per vertex besides DrawVertex, in a
+// stream of its own so that other draws stay small: lightmap coordinates
+// (already scaled and offset into the renderer's area) and the world normal.
+struct LitVertex {
+    Vector2 uv2;
+    Vector3 normal;
+};
+
 // A rectangle of pixels from the bottom left.
 struct PixelRect {
     int x = 0;
@@ -68,6 +76,11 @@ enum class DeviceProgram {
     // pixel from _DofParams, linearised with _ZBufferParams/_OrthoParams):
     DofPrefilter,  // colour, and the signed circle in alpha
     DofBokeh,      // a disc gather by each circle, near and far apart
+    // The lit scene program (GlslLit.cpp): texture times _Color, lit by the
+    // renderer's lightmap and shadow mask, its light probe or the ambient
+    // light, darkened by cloud shadows (FULL_SCENE_CLOUDSHADOW), mixed with
+    // the reflection cube by _Reflectivity (not IN_REFLECTION), then fogged.
+    Lit,
 };
 
 // Multiply: the destination times the source colour (projected shadows).
@@ -144,6 +157,8 @@ struct DeviceDraw {
     Matrix4x4 matrix = Matrix4x4::identity;
     // Sampled as "_MainTex"; null samples white.
     const DeviceTexture* mainTexture = nullptr;
+    // One per vertex for the lit program, or empty.
+    std::span<const LitVertex> lit;
     Sampling sampling;
     BlendMode blend = BlendMode::Opaque;
     bool depthTest = false;

@@ -5,6 +5,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawRequest.h"
+#include "engine/render/LitInputs.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
@@ -85,6 +86,10 @@ void DrawView(const View& view, DrawList& list) {
     if (view.clearColor || view.clearDepth) {
         device.Clear(view.clearColor ? &*view.clearColor : nullptr, view.clearDepth);
     }
+    std::vector<ShaderValue> values;
+    std::vector<ShaderTexture> textures;
+    LitViewInputs(view, values, textures);
+    list.SetViewInputs(std::move(values), std::move(textures));
     list.Execute(device, ViewProjection(view));
 }
 

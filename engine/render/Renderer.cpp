@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/LitInputs.h"
 #include "engine/render/RenderView.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -161,6 +162,7 @@ void Renderer::AddForEachMaterial(const View& view, const Bounds& worldBounds, D
         list.Add(item);
         return;
     }
+    const DrawLighting* lighting = nullptr;
     for (const Ref<Material>& ref : _shared) {
         // A missing material draws with the fallback, as the engine's
         // magenta error shader does.
@@ -169,6 +171,15 @@ void Renderer::AddForEachMaterial(const View& view, const Bounds& worldBounds, D
             item.material = DefaultDrawMaterial();
         }
         item.renderQueue = -1;
+        item.lighting = nullptr;
+        if (IsLitMaterial(item.material)) {
+            if (!lighting) {
+                DrawLighting& filled = list.AddLighting();
+                FillLighting(*this, worldBounds, filled);
+                lighting = &filled;
+            }
+            item.lighting = lighting;
+        }
         list.Add(item);
     }
 }

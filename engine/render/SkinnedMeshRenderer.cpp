@@ -47,6 +47,7 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
             mesh.normals = source->normals;
         }
         mesh.uv = source->uv;
+        mesh.uv2 = source->uv2;
         mesh.colors = source->colors;
         mesh.triangles = source->triangles;
         mesh.RecalculateBounds();

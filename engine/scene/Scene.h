@@ -39,6 +39,9 @@ public:
 
 protected:
     bool LivesWithOwner() const override { return true; }
+    const char* RefusedDestroy() const override {
+        return "a scene cannot be destroyed; unload it (SceneManager.UnloadSceneAsync)";
+    }
 
 private:
     friend class SceneObject;

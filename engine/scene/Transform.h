@@ -99,6 +99,9 @@ public:
 protected:
     void DestroyNow() override;
     bool LivesWithOwner() const override { return true; }
+    const char* RefusedDestroy() const override {
+        return "a transform cannot be destroyed; destroy its scene object";
+    }
 
 private:
     friend class SceneObject;

@@ -30,6 +30,8 @@ void BindMesh(bind::Registry& registry) {
             "A rectangle on the ground plane centred on the origin.")
         .Property("vertices", &Mesh::vertices, "Vertex positions.")
         .Property("uv", &Mesh::uv, "Texture coordinates, one per vertex.")
+        .Property("uv2", &Mesh::uv2,
+                  "Lightmap coordinates, one per vertex (none: the lightmap is placed by uv).")
         .Property("colors", &Mesh::colors, "Vertex colours, one per vertex.")
         .Property("normals", &Mesh::normals, "Vertex normals, one per vertex.")
         .Property("triangles", &Mesh::triangles, "Vertex indices, three per triangle.")

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/RenderSettings.h"
 #include "engine/assets/Shader.h"
+#include "engine/render/Cubemap.h"
 #include "engine/render/RenderTexture.h"
 #include "render/shadow/WaterReflection.h"
 #include "tests/render/SceneFrame.h"
@@ -101,6 +103,28 @@ TEST_F(WaterReflectionTest, TheWaterShowsTheMirroredWorldAboveItOnly) {
     engine::Material* material =
         water->GetSceneObject()->GetComponent<engine::Renderer>()->sharedMaterial();
     EXPECT_EQ(water->reflectionTexture(), material->GetTexture("_ReflectionTex"));
+}
+
+TEST_F(WaterReflectionTest, ALitObjectReflectsItsCubeButNotInTheWater) {
+    // The red quad becomes lit and fully reflective of a green cube.
+    auto cube = std::make_shared<engine::Cubemap>(2);
+    for (int face = 0; face < 6; ++face) {
+        for (int i = 0; i < 4; ++i) {
+            cube->SetPixel(static_cast<engine::CubemapFace>(face), i % 2, i / 2, Color(0, 1, 0, 1));
+        }
+    }
+    engine::RenderSettings::defaultReflectionMode = engine::DefaultReflectionMode::Custom;
+    engine::RenderSettings::customReflection = cube.get();
+    engine::RenderSettings::SetAmbientLight(Color(1, 1, 1, 1));
+    engine::Material* lit = Unlit(Color(1, 0, 0, 1), "Scene/Lightmapped");
+    lit->SetFloat("_Reflectivity", 1.0f);
+    Place("Shiny", engine::Mesh::CreateQuad(1, 1), {-1, 1, 1.9f}, lit);
+    player.Frame(0.02f);
+    // Seen directly it shows the cube; its mirror image, drawn inside the
+    // reflection, shows its own colour.
+    EXPECT_EQ(Color32(0, 255, 0, 255), ScreenPixelAt(*main, {-1, 1, 1.9f}));
+    EXPECT_EQ(Color32(255, 0, 0, 255), ScreenPixelAt(*main, {-1, -1, 1.9f}));
+    engine::RenderSettings::Reset();
 }
 
 TEST_F(WaterReflectionTest, ANewTextureSizeRemakesTheTextureAndKeepsTheCamera) {

@@ -16,7 +16,7 @@ namespace orv::engine::gl {
 
 namespace {
 
-constexpr int kProgramCount = static_cast<int>(DeviceProgram::DofBokeh) + 1;
+constexpr int kProgramCount = static_cast<int>(DeviceProgram::Lit) + 1;
 
 class GlTexture final : public DeviceTexture {
 public:
@@ -285,6 +285,15 @@ public:
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+        // The lit stream: its own buffer, enabled only for draws that give it.
+        glGenBuffers(1, &_litBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, _litBuffer);
+        const auto litStride = static_cast<GLsizei>(sizeof(LitVertex));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, litStride,
+                              reinterpret_cast<void*>(offsetof(LitVertex, uv2)));
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, litStride,
+                              reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
         // Equal depths pass, so flat 2D layers drawn in order all show.
         glDepthFunc(GL_LEQUAL);
         const Color32 white{255, 255, 255, 255};
@@ -301,6 +310,7 @@ public:
         _clear.reset();
         glDeleteBuffers(1, &_vertexBuffer);
         glDeleteBuffers(1, &_indexBuffer);
+        glDeleteBuffers(1, &_litBuffer);
         glDeleteVertexArrays(1, &_vertexArray);
         for (Program& program : _programs) {
             glDeleteProgram(program.id);
@@ -485,6 +495,7 @@ public:
         if (changed) {
             ++_stats.stateChanges;
         }
+        UploadLit(draw);
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(draw.vertices.size() * sizeof(DrawVertex)),
                      draw.vertices.data(), GL_STREAM_DRAW);
@@ -540,6 +551,25 @@ public:
     }
 
 private:
+    // A lit stream shorter than the vertices is ignored (attributes 3 and 4
+    // then read their constant zero).
+    void UploadLit(const DeviceDraw& draw) {
+        const bool lit = !draw.lit.empty() && draw.lit.size() >= draw.vertices.size();
+        if (lit) {
+            glBindBuffer(GL_ARRAY_BUFFER, _litBuffer);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(draw.vertices.size() * sizeof(LitVertex)),
+                         draw.lit.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+        }
+        if (lit != _litEnabled) {
+            _litEnabled = lit;
+            for (GLuint attribute : {3u, 4u}) {
+                lit ? glEnableVertexAttribArray(attribute) : glDisableVertexAttribArray(attribute);
+            }
+        }
+    }
+
     // Units 1 and up; unit 0 stays the main texture.
     void BindSamplers(const Program& program, const DeviceDraw& draw) {
         for (const SamplerUniform& sampler : program.samplers) {
@@ -599,6 +629,8 @@ private:
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
+    GLuint _litBuffer = 0;
+    bool _litEnabled = false;
     std::unique_ptr<GlTexture> _white;
     std::unique_ptr<GlTexture> _clear;
     std::unique_ptr<GlTarget> _screen;

@@ -170,6 +170,9 @@ std::vector<UniformDefault> EffectUniforms() {
 }  // namespace
 
 const GlslProgram& GlslFor(DeviceProgram program) {
+    if (program == DeviceProgram::Lit) {
+        return GlslLit();
+    }
     if (program > DeviceProgram::Fallback) {
         return GlslEffectFor(program);
     }

@@ -29,7 +29,9 @@ struct GlslProgram {
 };
 
 const GlslProgram& GlslFor(DeviceProgram program);
-// The effect programs (ShadowProjector and after).
+// The effect programs (ShadowProjector to DofBokeh).
 const GlslProgram& GlslEffectFor(DeviceProgram program);
+// The lit scene program (GlslLit.cpp).
+const GlslProgram& GlslLit();
 
 }  // namespace orv::engine::gl

@@ -194,6 +194,18 @@ TEST_F(SceneManagerTest, RefusalsAreClearErrors) {
     EXPECT_TRUE(SceneManager::MoveSceneObjectToScene(parent, extra));
     EXPECT_EQ(extra, child->GetScene());
     EXPECT_EQ(5u, errors.Take().size());
+    // Destroying a scene or a transform is refused, naming which.
+    Object::Destroy(extra);
+    Object::DestroyImmediate(parent->GetTransform());
+    const std::vector<std::string> refused = errors.Take();
+    ASSERT_EQ(2u, refused.size());
+    EXPECT_NE(std::string::npos, refused[0].find("Destroy: a scene cannot be destroyed; unload it"))
+        << refused[0];
+    EXPECT_NE(std::string::npos,
+              refused[1].find("DestroyImmediate: a transform cannot be destroyed"))
+        << refused[1];
+    player.Frame(0.02f);
+    EXPECT_TRUE(extra->IsLoaded());
 
     // The bundle goes between the request and the load: the load fails.
     auto op = SceneManager::LoadSceneAsync("battle01");
