@@ -16,6 +16,7 @@ AnimParticleController::AnimParticleController(const AnimParticleController& oth
       anime(other.anime),
       bones(other.bones),
       m_displayPaths(other.m_displayPaths),
+      m_speed(other.m_speed),
       mFadeList(kFadeSlots),
       m_audioMode(other.m_audioMode) {
     clips.reserve(other.clips.size());

@@ -43,8 +43,9 @@ public:
     static constexpr int kFadeSlots = 5;
 
     AnimParticleController();
-    // A copy keeps the authored data (copies of the clip records, the bone
-    // and display lists, redirected into the copied tree) and starts idle.
+    // A copy keeps the authored data (the speed and audio mode, copies of
+    // the clip records, the bone and display lists, redirected into the
+    // copied tree) and starts idle.
     AnimParticleController(const AnimParticleController& other);
 
     // Multiplies the volume of every clip sound.

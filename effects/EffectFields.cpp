@@ -112,6 +112,24 @@ void DeclareCharacter() {
                              });
     ComponentFields::Declare("anime", &APC::anime);
     ComponentFields::Declare("bones", &APC::bones);
+    ComponentFields::Declare(APC::StaticType(), "m_speed",
+                             [](Component& c, const FieldReader& value) {
+                                 float speed = 1.0f;
+                                 if (!value.Read(speed)) {
+                                     return false;
+                                 }
+                                 static_cast<APC&>(c).SetSpeed(speed);
+                                 return true;
+                             });
+    ComponentFields::Declare(APC::StaticType(), "m_audioMode",
+                             [](Component& c, const FieldReader& value) {
+                                 auto mode = APC::AudioModeEnum::Normal;
+                                 if (!value.ReadEnum(mode, APC::AudioModeEnum::Normal)) {
+                                     return false;
+                                 }
+                                 static_cast<APC&>(c).SetAudioModeEnum(mode);
+                                 return true;
+                             });
 
     ComponentFields::Declare("startOnEnable", &AudioController::startOnEnable);
     DeclareRecords("audioPairs", &AudioController::audioPairs,

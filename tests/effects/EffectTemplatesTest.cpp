@@ -131,6 +131,8 @@ Json HeroTemplate() {
              {Component("Animation", 2, {{"clips", {Asset("attack"), Asset("wave")}}}),
               Component("AnimParticleController", 3,
                         {{"audioVolumePercent", 0.5},
+                         {"m_audioMode", 0},
+                         {"m_speed", 2},
                          {"anime", Ref(2)},
                          {"bones", {Ref(10), Ref(11)}},
                          {"m_displayPaths", {"Aura"}},
@@ -194,6 +196,7 @@ TEST_P(EffectTemplatesTest, APackedCharacterComesOutConfiguredAndPlaysItsClipEff
     auto* apc = hero->GetComponent<AnimParticleController>();
     ASSERT_NE(nullptr, apc);
     EXPECT_FLOAT_EQ(0.5f, apc->audioVolumePercent);
+    EXPECT_EQ(AnimParticleController::AudioModeEnum::Mute, apc->AudioMode());
     EXPECT_EQ(hero->GetComponent<engine::Animation>(), apc->anime.Get());
     ASSERT_EQ(2u, apc->bones.size());
     EXPECT_EQ(root->Find("LeftHand"), apc->bones[1].Get());
@@ -284,13 +287,14 @@ TEST_P(EffectTemplatesTest, APackedCharacterComesOutConfiguredAndPlaysItsClipEff
     EXPECT_EQ(12, walk->frame);
     EXPECT_EQ("step", walk->GetFrameEventName(1).value_or(""));
 
-    // The record as authored: the spark's burst comes 0.25 s into the clip.
+    // The record as authored, at the authored speed 2: the spark's burst
+    // comes 0.25 s into the clip, after 0.125 s.
     spark->Stop();
     apc->Restart("attack", true);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 3; ++i) {
         _player.Frame(1.0f / 32.0f);
     }
-    EXPECT_EQ(0, system->particleCount()) << "7/32 s is before the delay";
+    EXPECT_EQ(0, system->particleCount()) << "3/32 s is before the delay";
     _player.Frame(1.0f / 32.0f);
     _player.Frame(1.0f / 32.0f);
     EXPECT_EQ(3, system->particleCount());
@@ -316,6 +320,7 @@ TEST(EffectTemplateFields, ValuesOfTheWrongKindAreLeftOutOneByOne) {
         {"AnimParticleController", "clips", {{{"particles", {5}}}}},
         {"AnimParticleController", "clips", {{{"audios", {{{"volume", "loud"}}}}}}},
         {"AnimParticleController", "bones", {{{"ref", "Root"}}}},
+        {"AnimParticleController", "m_audioMode", 2},
         {"AudioController", "audioPairs", {{{"loop", 1}}}},
         {"TrajectoryParticle", "particles", {{{"moveSpeed", {1, 2}}}}},
         {"ParticleSystem", "maxParticles", 2000000},
