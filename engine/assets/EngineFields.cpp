@@ -50,6 +50,15 @@ void DeclareRenderers() {
                              });
     ComponentFields::Declare("sortingOrder", &Renderer::sortingOrder);
     ComponentFields::Declare("receiveShadows", &Renderer::receiveShadows);
+    ComponentFields::Declare("lightmapIndex", &Renderer::lightmapIndex);
+    ComponentFields::Declare("lightmapScaleOffset", &Renderer::lightmapScaleOffset);
+    Field<Renderer, int>("lightProbeUsage", [](Renderer& r, int usage) {
+        if (usage != 0 && usage != 1 && usage != 2 && usage != 4) {
+            return false;
+        }
+        r.lightProbeUsage = static_cast<LightProbeUsage>(usage);
+        return true;
+    });
     Field<Renderer, int>("shadowCastingMode", [](Renderer& r, int mode) {
         if (mode < 0 || mode > 3) {
             return false;

@@ -1,5 +1,6 @@
 #include "render/scene/MeshLod.h"
 
+#include "engine/assets/ComponentFields.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace orv::render {
@@ -23,6 +24,11 @@ void MeshLod::SetMeshAuto() {
         return;
     }
     SetMesh((mIndex + 1) % static_cast<int>(lodList.size()));
+}
+
+void MeshLod::DeclareFields() {
+    engine::ComponentFields::Declare("lodList", &MeshLod::lodList);
+    engine::ComponentFields::Declare("mIndex", &MeshLod::mIndex);
 }
 
 }  // namespace orv::render

@@ -22,6 +22,9 @@ public:
     void SetMesh(int quality);
     // The next level, wrapping around; nothing for an empty list.
     void SetMeshAuto();
+
+    // Templates set "lodList" (an array of mesh references) and "mIndex".
+    static void DeclareFields();
 };
 
 }  // namespace orv::render

@@ -34,6 +34,15 @@ void SceneUtils::Reset() {
     }
 }
 
+IManager& SceneUtils::ResetSlot() {
+    struct Slot final : IManager {
+        void Reset() override { SceneUtils::Reset(); }
+        void Run() override {}
+    };
+    static Slot slot;
+    return slot;
+}
+
 void SceneUtils::RestoreTimeSlice() {
     _pendingLoads = 0;
     QualitySettings::asyncUploadTimeSlice = asyncUploadTimeSliceBackup;

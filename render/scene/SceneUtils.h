@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/Managers.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -38,6 +39,8 @@ public:
 
     // Clears both callbacks; a raised time slice goes back.
     static void Reset();
+    // Its step of the application's reset order (Reset; no run step).
+    static IManager& ResetSlot();
 
     // Raises the upload time slice (remembering the one to restore when no
     // other load is under way), keeps the callback and starts the load. Null

@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleFormat.h"
+#include "engine/assets/SceneObjectTemplate.h"
 #include "engine/assets/Shader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider2D.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "render/scene/MeshLod.h"
+#include "render/scene/SceneAssets.h"
 #include "render/scene/SceneUtils.h"
 #include "render/scene/VegetationSettings.h"
 
@@ -135,6 +137,46 @@ TEST_F(SceneUtilsTest, ShadowSwitchesProbesAndPhysicsQueries) {
     EXPECT_NE(nullptr, SceneUtils::OverlapCircle({0.8f, 0}, 0.5f));
     EXPECT_EQ(1u, SceneUtils::OverlapCircleAll({0, 0}, 1).size());
     EXPECT_TRUE(SceneUtils::OverlapCircleAll({0, 0}, 1, 1 << 9).empty());
+}
+
+TEST(SceneTemplateFields, TemplatesAuthorLightmapsProbesAndMeshLevels) {
+    engine::Player player;
+    RegisterSceneAssets();
+    engine::MeshRenderer::StaticType();  // known by name once used, as bindings do
+    engine::BundleWriter writer;
+    for (const char* name : {"lod0", "lod1"}) {
+        writer.Add(name, "Mesh", std::string_view(R"({"vertices": [0, 0, 0]})"));
+    }
+    engine::AssetBundle* bundle =
+        engine::AssetBundle::LoadFromMemory(writer.Build(), "heroes.bytes");
+    std::string error;
+    auto root = engine::SceneObjectTemplate::Build(R"({"name": "Hero", "components": [
+        {"type": "MeshRenderer", "fields": {"lightmapIndex": 2,
+            "lightmapScaleOffset": [0.5, 0.25, 0.125, 0], "lightProbeUsage": 0}},
+        {"type": "SkinnedMeshRenderer"},
+        {"type": "MeshLod", "fields": {"lodList": [{"bundle": "heroes.bytes", "asset": "lod0"},
+                                                   {"bundle": "heroes.bytes", "asset": "lod1"}]}}]})",
+                                                   error);
+    ASSERT_TRUE(root) << error;
+    auto* renderer = root->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(2, renderer->lightmapIndex);
+    EXPECT_EQ(engine::Vector4(0.5f, 0.25f, 0.125f, 0), renderer->lightmapScaleOffset);
+    EXPECT_EQ(engine::LightProbeUsage::Off, renderer->lightProbeUsage);
+    auto* lod = root->GetComponent<MeshLod>();
+    ASSERT_EQ(2u, lod->lodList.size());
+    lod->SetMesh(1);
+    EXPECT_EQ(bundle->LoadAsset<engine::Mesh>("lod1"),
+              root->GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh());
+
+    // A usage the enumeration has no value for is refused with an error line.
+    auto odd = engine::SceneObjectTemplate::Build(R"({"name": "Odd", "components": [
+        {"type": "MeshRenderer", "fields": {"lightProbeUsage": 3}}]})",
+                                                  error);
+    ASSERT_TRUE(odd) << error;
+    EXPECT_EQ(engine::LightProbeUsage::BlendProbes,
+              odd->GetComponent<engine::MeshRenderer>()->lightProbeUsage);
+    engine::AssetBundle::UnloadAllAssetBundles(true);
 }
 
 TEST(MeshLod, CyclesThroughItsLevelsAndIgnoresWhatItCannotShow) {

@@ -1,16 +1,19 @@
 #include "apps/orv/app/FirstScene.h"
 
+#include "core/app/Managers.h"
 #include "core/app/OrvScheduler.h"
 #include "core/shell/FPSCounter.h"
 #include "core/shell/OrvApp.h"
 #include "core/shell/OrvCore.h"
 #include "effects/EffectFields.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "platform/OrvNotification.h"
 #include "platform/OrvSDK.h"
 #include "render/scene/SceneAssets.h"
+#include "render/scene/SceneUtils.h"
 #include "res/ResModule.h"
 #include "scripting/LuaManager.h"
 #include "toolkit/ToolkitFields.h"
@@ -63,6 +66,8 @@ void FirstScene::Build() {
     toolkit::DeclareToolkitFields();
     DeclareEffectFields();
     render::RegisterSceneAssets();
+    // The scene toolbox is class-wide: its reset slot is filled for good.
+    Managers::Register(ManagerSlot::SceneUtils, &render::SceneUtils::ResetSlot());
     SceneObject* app = SceneObject::Create("OrvApp");
     auto* orvApp = app->AddComponent<OrvApp>();
     app->AddComponent<OrvCore>();

@@ -10,8 +10,10 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "render/scene/SceneUtils.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/GameFixture.h"
 #include "toolkit/UIRoot.h"
@@ -110,6 +112,15 @@ TEST(ShellBoot, LogsTheDeviceInformationBetweenBanners) {
     EXPECT_TRUE(record["batteryStatus"].is_string());
     EXPECT_EQ(OrvCore::DeviceInfo, *(first + 1));
     EXPECT_EQ(0, console.Count("Run App On Platform")) << "Info lines stay below the threshold";
+}
+
+TEST_F(ShellTest, ARestartResetsTheSceneToolbox) {
+    render::SceneUtils::SceneLoadedCallback = [](engine::Scene*, engine::LoadSceneMode) {};
+    render::SceneUtils::SceneUnloadedCallback = [](engine::Scene*) {};
+    OrvApp::NeedRestart = true;
+    game.Frame();
+    EXPECT_FALSE(render::SceneUtils::SceneLoadedCallback);
+    EXPECT_FALSE(render::SceneUtils::SceneUnloadedCallback);
 }
 
 TEST_F(ShellTest, RestartRequestedTwiceRestartsOnce) {
