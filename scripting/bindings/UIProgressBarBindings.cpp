@@ -9,10 +9,13 @@ void BindUIProgressBar(bind::Registry& registry) {
     registry.Class<UIProgressBar>("UIProgressBar", "A bar showing a value 0..1.")
         .ReadOnly("onChange", EventListOf(&UIProgressBar::onChange),
                   "Its change callbacks (OrvUtils.AddEventDelegate).")
-        .Property("value", &UIProgressBar::value, &UIProgressBar::SetValue,
-                  "Its value; setting it raises the change callbacks.")
+        .Property(
+            "value", &UIProgressBar::value, &UIProgressBar::SetValue,
+            "Its value; a change raises the change callbacks once the bar has started (a value "
+            "set before its first frame is drawn then, without callbacks).")
         .Method("Set", &UIProgressBar::Set,
-                "Sets the value, raising the change callbacks when notify.")
+                "Sets the value, raising the change callbacks when notify and the value changes "
+                "on a started bar.")
         .Method(
             "AddOnChange",
             [](UIProgressBar& b, std::function<void()> callback) {
