@@ -295,8 +295,9 @@ void SceneManager::RunUnload(SceneOperation& op) {
         activeSceneChanged.Raise(previous, &player.ActiveScene());
     }
     sceneUnloaded.Raise(gone.get());
-    op.Finish(true);
+    // Completion callbacks see the scene gone, as every later caller does.
     gone->MarkUnloaded();
+    op.Finish(true);
 }
 
 }  // namespace orv::engine

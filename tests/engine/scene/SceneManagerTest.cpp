@@ -161,9 +161,12 @@ TEST_F(SceneManagerTest, UnloadingLeavesNoObjectsAndNoHoldOnTheBundle) {
 
     auto unload = SceneManager::UnloadSceneAsync("Battle01");
     ASSERT_NE(nullptr, unload);
+    bool loadedInCallback = true;
+    unload->OnCompleted([&](SceneOperation&) { loadedInCallback = battle && battle->IsLoaded(); });
     EXPECT_TRUE(rock);  // not before the frame ends
     player.Frame(0.02f);
     EXPECT_TRUE(unload->Succeeded());
+    EXPECT_FALSE(loadedInCallback) << "its completion sees the scene unloaded";
     EXPECT_FALSE(rock);
     EXPECT_FALSE(battle);
     EXPECT_EQ(nullptr, SceneManager::GetSceneByName("Battle01"));
