@@ -142,3 +142,61 @@ end
 function coroutine.isWaiting(co)
   return pending[co] ~= nil and status(co) == "suspended"
 end
+
+-- Finalizers run wherever the collector happens to step, often in the middle
+-- of the framework's own calls, and an error raised in one would unwind
+-- through them (or end the process when no script call is under way). The
+-- finalizers scripts can give, a proxy's __gc (newproxy) and ffi.gc or an
+-- ffi.metatype's __gc, run protected: an error is reported like a handler's.
+
+local pcall, rawget, rawset, type, print = pcall, rawget, rawset, type, print
+local getmetatable = getmetatable
+
+local function reportFinalizer(message, trace)
+  local hook = __G__TRACKBACK_ERROR__
+  local ok, err = true, nil
+  if hook then ok, err = pcall(hook, "LUA ERROR: ", message, trace) end
+  if not ok then print("error in __G__TRACKBACK_ERROR__: " .. tostring(err)) end
+end
+
+local function guarded(finalizer)
+  return function(object)
+    local trace
+    local ok, err = xpcall(function() finalizer(object) end, function(e)
+      trace = traceback("", 2)
+      return e
+    end)
+    if not ok then reportFinalizer(tostring(err), trace) end
+  end
+end
+
+local guardAssignments = {
+  __newindex = function(mt, key, value)
+    if key == "__gc" and type(value) == "function" then value = guarded(value) end
+    rawset(mt, key, value)
+  end,
+}
+
+local plainNewproxy = newproxy
+if plainNewproxy then
+  function newproxy(base)
+    local proxy = plainNewproxy(base)
+    if base == true then setmetatable(getmetatable(proxy), guardAssignments) end
+    return proxy
+  end
+end
+
+local hasFfi, ffi = pcall(require, "ffi")
+if hasFfi and type(ffi) == "table" then
+  local gc, metatype = ffi.gc, ffi.metatype
+  ffi.gc = function(cdata, finalizer)
+    if type(finalizer) == "function" then finalizer = guarded(finalizer) end
+    return gc(cdata, finalizer)
+  end
+  ffi.metatype = function(ct, mt)
+    if type(mt) == "table" and type(rawget(mt, "__gc")) == "function" then
+      rawset(mt, "__gc", guarded(rawget(mt, "__gc")))
+    end
+    return metatype(ct, mt)
+  end
+end

@@ -53,3 +53,21 @@ t.case("late and fixed beats run", function(done)
     done()
   end)
 end)
+
+t.case("a finalizer that raises is reported, not raised where the collector ran", function()
+  local reported
+  local previous = __G__TRACKBACK_ERROR__
+  __G__TRACKBACK_ERROR__ = function(prefix, message) reported = prefix .. message end
+  local function drop()
+    local proxy = newproxy(true)
+    getmetatable(proxy).__gc = function() error("finalizer broke") end
+    local ffi = require("ffi")
+    ffi.gc(ffi.new("int[1]"), function() error("cdata finalizer broke") end)
+  end
+  drop()
+  local ok, err = pcall(collectgarbage, "collect")
+  __G__TRACKBACK_ERROR__ = previous
+  t.ok(ok, "the collection went through: " .. tostring(err))
+  t.ok(reported and reported:find("LUA ERROR: ", 1, true) == 1, "reported with the prefix")
+  t.ok(reported and reported:find("finalizer broke", 1, true), "reported with the message")
+end)
