@@ -82,7 +82,8 @@ FrameDecoder::Result FrameDecoder::Step(const Sink& sink) {
     return Result::Ok;
 }
 
-FrameDecoder::Result FrameDecoder::ReadHeaderInPlace(const std::uint8_t* header) {
+FrameDecoder::Result FrameDecoder::ReadHeaderInPlace(const std::uint8_t* header,
+                                                     std::size_t after) {
     _readMessage = {};
     _readMessage.Size = ReadLittleEndian<4>(header);
     if (_readMessage.Size > MaxFrameSize) {
@@ -91,11 +92,12 @@ FrameDecoder::Result FrameDecoder::ReadHeaderInPlace(const std::uint8_t* header)
     _readMessage.Type = static_cast<std::uint16_t>(ReadLittleEndian<2>(header + 4));
     _readMessage.SequenceIDf = ReadLittleEndian<4>(header + 6);
     _readMessage.SequenceIDb = ReadLittleEndian<4>(header + 10);
-    _readMessage.Data = TakeBody(_readMessage.Size);
+    const std::uint8_t* body = header + NSMessage::HeaderSize;
+    _readMessage.Data = TakeBody(_readMessage.Size, after >= _readMessage.Size ? body : nullptr);
     return Result::Ok;
 }
 
-BodyPool::Body FrameDecoder::TakeBody(std::size_t size) {
+BodyPool::Body FrameDecoder::TakeBody(std::size_t size, const std::uint8_t* from) {
     if (Bodies && _stash.empty()) {
         Bodies->TakeAll(_stash);
     }
@@ -104,7 +106,13 @@ BodyPool::Body FrameDecoder::TakeBody(std::size_t size) {
         body = std::move(_stash.back());
         _stash.pop_back();
     }
-    body.resize(size);
+    // Copied in one pass when the bytes are at hand; zero-filled (nothing of
+    // a reused body's old bytes left) when they are still to come.
+    if (from) {
+        body.assign(from, from + size);
+    } else {
+        body.resize(size);
+    }
     return body;
 }
 
@@ -116,23 +124,23 @@ FrameDecoder::Result FrameDecoder::Feed(const std::uint8_t* data, std::size_t si
             size - position >= NSMessage::HeaderSize) {
             // A whole header at hand is read in place, and the body with it as
             // far as it goes: a burst of small frames skips the field steps.
-            if (ReadHeaderInPlace(data + position) == Result::TooLarge) {
+            const std::size_t available = size - position - NSMessage::HeaderSize;
+            if (ReadHeaderInPlace(data + position, available) == Result::TooLarge) {
                 return Result::TooLarge;
             }
             stepped = true;
             position += NSMessage::HeaderSize;
-            const std::size_t take = std::min(_readMessage.Data.size(), size - position);
-            if (take > 0) {
-                // An empty body has no storage to copy into.
-                std::memcpy(_readMessage.Data.data(), data + position, take);
-            }
-            position += take;
-            if (take == _readMessage.Data.size()) {
+            if (available >= _readMessage.Data.size()) {
+                position += _readMessage.Data.size();
                 sink(std::move(_readMessage));
                 _readMessage = {};
             } else {
+                if (available > 0) {
+                    std::memcpy(_readMessage.Data.data(), data + position, available);
+                }
+                position += available;
                 _messageState = NSMessageState::Data;
-                _readBuffOffset = static_cast<std::int32_t>(take);
+                _readBuffOffset = static_cast<std::int32_t>(available);
             }
             continue;
         }

@@ -54,9 +54,11 @@ private:
     // Completes the current field and moves to the next one, delivering the
     // frame after its body (at once for an empty body).
     Result Step(const Sink& sink);
-    BodyPool::Body TakeBody(std::size_t size);
-    // The four header fields from 14 contiguous bytes, and the body taken.
-    Result ReadHeaderInPlace(const std::uint8_t* header);
+    // A body of `size` bytes, filled from `from` when given.
+    BodyPool::Body TakeBody(std::size_t size, const std::uint8_t* from = nullptr);
+    // The four header fields from 14 contiguous bytes, and the body taken:
+    // filled from the `after` bytes that follow when they hold all of it.
+    Result ReadHeaderInPlace(const std::uint8_t* header, std::size_t after);
 
     NSMessageState _messageState = NSMessageState::Size;
     std::int32_t _readBuffOffset = 0;
