@@ -54,7 +54,13 @@ void UIScrollView::MoveRelative(const engine::Vector3& offset) {
     engine::Transform* transform = GetTransform();
     transform->SetLocalPosition(transform->LocalPosition() + offset);
     if (p) {
+        // Clip-move handlers run scripts (a recycling list's items), which
+        // may destroy this view: nothing of it is touched after that.
+        engine::Ref<UIScrollView> self(this);
         p->SetClipOffset(p->clipOffset() - engine::Vector2(offset.x, offset.y));
+        if (!self) {
+            return;
+        }
     }
     UpdateScrollbars();
 }
@@ -69,7 +75,11 @@ bool UIScrollView::RestrictWithinBounds(bool instant) {
         return false;
     }
     if (instant) {
+        engine::Ref<UIScrollView> self(this);
         MoveRelative(offset);
+        if (!self) {
+            return true;
+        }
         _springing = false;
     } else {
         _springTarget = GetTransform()->LocalPosition() + offset;
@@ -175,8 +185,12 @@ void UIScrollView::LateUpdate() {
     if (_dragging || _pressed || dt <= 0) {
         return;
     }
+    engine::Ref<UIScrollView> self(this);
     if (_momentum.sqrMagnitude() > 1.0f) {
         MoveRelative(Constrain(_momentum * dt));
+        if (!self) {
+            return;
+        }
         _momentum = _momentum * std::exp(-9.0f * dt);
         if (restrictWithinPanel) {
             const UIPanel* p = panel();

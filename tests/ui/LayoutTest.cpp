@@ -178,6 +178,46 @@ TEST_F(ShortItemsWrapContentTest, RecycledItemsKeepTheirSpacingAndOrderBothWays)
     ScrollBy(-800);
 }
 
+// Scripts destroy items (or the whole list) from the item callback; the pass
+// stops touching them and the list goes on with what is left.
+TEST_F(WrapContentTest, AnItemOrTheListDestroyedFromTheItemCallbackIsLeftAlone) {
+    enum class Gone { TheItem, AnotherItem, TheList };
+    for (Gone gone : {Gone::TheItem, Gone::AnotherItem, Gone::TheList}) {
+        SCOPED_TRACE(static_cast<int>(gone));
+        TearDown();
+        SetUp();
+        engine::Ref<FlexibleWrapContent> list(wrap);
+        engine::Ref<toolkit::UIScrollView> view(scroll);
+        bool done = false;
+        wrap->onInitializeItem = [&](engine::SceneObject* item, int, int index) {
+            if (index != -8 || done) {
+                return;
+            }
+            done = true;
+            if (gone == Gone::TheItem) {
+                engine::Object::DestroyImmediate(item);
+            } else if (gone == Gone::AnotherItem) {
+                engine::Object::DestroyImmediate(wrap->items()[0]->GetSceneObject());
+            } else {
+                engine::Object::DestroyImmediate(scroll->GetSceneObject());
+            }
+        };
+        for (int step = 0; step < 30 && view; ++step) {
+            view->MoveRelative({0, 10, 0});
+        }
+        ASSERT_TRUE(done);
+        if (gone == Gone::TheList) {
+            EXPECT_FALSE(list);
+            continue;
+        }
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->items().size(), 5u);
+        for (const auto& item : list->items()) {
+            EXPECT_TRUE(item);
+        }
+    }
+}
+
 TEST_F(WrapContentTest, IndicesStayInsideTheRangeAndTheViewThenRestrictsItsContent) {
     wrap->minIndex = -20;
     wrap->maxIndex = -1;

@@ -15,15 +15,16 @@ namespace orv::ui {
 void FlexibleWrapContent::Start() {
     _transform = GetTransform();
     _panel = toolkit::UIPanel::Find(_transform->Parent());
-    _scrollView =
-        _panel ? _panel->GetSceneObject()->GetComponent<toolkit::UIScrollView>() : nullptr;
+    _scrollView = engine::Ref<toolkit::UIScrollView>(
+        _panel ? _panel->GetSceneObject()->GetComponent<toolkit::UIScrollView>() : nullptr);
     if (!_panel) {
         return;
     }
     _lastClipOffset = _panel->clipOffset();
     _clipMoveHandle = _panel->onClipMove.Add([this](toolkit::UIPanel*) {
+        engine::Ref<FlexibleWrapContent> self(this);
         WrapContent();
-        if (onScroll) {
+        if (self && onScroll) {
             onScroll();
         }
     });
@@ -39,7 +40,7 @@ void FlexibleWrapContent::OnDestroy() {
 }
 
 bool FlexibleWrapContent::Usable() const {
-    return _scrollView && _scrollView->movement != toolkit::Movement::Horizontal;
+    return _panel && _scrollView && _scrollView->movement != toolkit::Movement::Horizontal;
 }
 
 void FlexibleWrapContent::SortBasedOnScrollMovement(bool update) {
@@ -58,15 +59,15 @@ void FlexibleWrapContent::ResetItems(bool byName, bool update) {
     for (int i = 0; i < _transform->ChildCount(); ++i) {
         engine::Transform* child = _transform->GetChild(i);
         if (!hideInactive || child->GetSceneObject()->ActiveInHierarchy()) {
-            _items.push_back(child);
+            _items.emplace_back(child);
         }
     }
     if (byName) {
-        std::stable_sort(_items.begin(), _items.end(), [](const auto* a, const auto* b) {
+        std::stable_sort(_items.begin(), _items.end(), [](const auto& a, const auto& b) {
             return a->GetSceneObject()->Name() < b->GetSceneObject()->Name();
         });
     } else {
-        std::stable_sort(_items.begin(), _items.end(), [](const auto* a, const auto* b) {
+        std::stable_sort(_items.begin(), _items.end(), [](const auto& a, const auto& b) {
             return a->LocalPosition().y > b->LocalPosition().y;
         });
     }
@@ -76,23 +77,54 @@ void FlexibleWrapContent::ResetItems(bool byName, bool update) {
     for (int k = 0; k < n; ++k) {
         _realIndex[k] = -(k + 1);
         _sorted[k] = k;
-        _items[k]->SetLocalPosition({0, static_cast<float>(-k * itemSize), 0});
-        if (update) {
-            UpdateItem(k, OwnIndex);
+    }
+    for (int k = 0; k < n; ++k) {
+        if (_items[k]) {
+            _items[k]->SetLocalPosition({0, static_cast<float>(-k * itemSize), 0});
+        }
+        if (update && _items[k] && !UpdateItem(k, OwnIndex)) {
+            return;
         }
     }
+    ForgetGoneItems();
 }
 
-void FlexibleWrapContent::UpdateItem(int sortedPosition, int dataIndex) {
+bool FlexibleWrapContent::ForgetGoneItems() {
+    std::vector<engine::Ref<engine::Transform>> items;
+    std::vector<int> realIndex;
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        if (_items[i]) {
+            items.push_back(_items[i]);
+            realIndex.push_back(_realIndex[i]);
+        }
+    }
+    if (items.size() == _items.size()) {
+        return false;
+    }
+    _items = std::move(items);
+    _realIndex = std::move(realIndex);
+    _sorted.resize(_items.size());
+    std::iota(_sorted.begin(), _sorted.end(), 0);
+    std::stable_sort(_sorted.begin(), _sorted.end(),
+                     [this](int a, int b) { return _realIndex[a] > _realIndex[b]; });
+    return true;
+}
+
+bool FlexibleWrapContent::UpdateItem(int sortedPosition, int dataIndex) {
     if (!onInitializeItem) {
-        return;
+        return true;
     }
     const int item = _sorted[sortedPosition];
-    onInitializeItem(_items[item]->GetSceneObject(), sortedPosition,
-                     dataIndex == OwnIndex ? _realIndex[item] : dataIndex);
+    engine::Ref<FlexibleWrapContent> self(this);
+    // A copy: the callback may destroy this list, and its function with it.
+    auto callback = onInitializeItem;
+    callback(_items[item]->GetSceneObject(), sortedPosition,
+             dataIndex == OwnIndex ? _realIndex[item] : dataIndex);
+    return static_cast<bool>(self);
 }
 
 void FlexibleWrapContent::WrapContent() {
+    ForgetGoneItems();
     if (!Usable() || _items.empty()) {
         return;
     }
@@ -106,7 +138,8 @@ void FlexibleWrapContent::WrapContent() {
     std::size_t lowest = 0;
     std::size_t highest = 0;
     for (std::size_t i = 0; i < _items.size(); ++i) {
-        heights[i] = toolkit::CalculateRelativeWidgetBounds(_items[i], _items[i]).size().y;
+        heights[i] =
+            toolkit::CalculateRelativeWidgetBounds(_items[i].Get(), _items[i].Get()).size().y;
         total += std::max(heights[i], static_cast<float>(itemSize));
         const float y = _items[i]->LocalPosition().y;
         if (y < _items[lowest]->LocalPosition().y) {
@@ -137,7 +170,7 @@ void FlexibleWrapContent::WrapContent() {
     for (int step = 0; step < n; ++step) {
         const int position = down ? step : n - 1 - step;
         const int item = _sorted[position];
-        engine::Transform* t = _items[item];
+        engine::Transform* t = _items[item].Get();
         engine::Vector3 p = t->LocalPosition();
         const float d = p.y - mid;
         if (d <= lowerLimit) {
@@ -146,7 +179,13 @@ void FlexibleWrapContent::WrapContent() {
                 p.y += total;
                 t->SetLocalPosition(p);
                 _realIndex[item] = largest = next;
-                UpdateItem(position, next);
+                if (!UpdateItem(position, next)) {
+                    return;
+                }
+                if (ForgetGoneItems()) {
+                    _lastClipOffset = clipOffset;
+                    return;  // the callback took items away; the next pass goes on
+                }
                 moved = true;
             } else {
                 atEnd = false;
@@ -157,7 +196,13 @@ void FlexibleWrapContent::WrapContent() {
                 p.y -= total;
                 t->SetLocalPosition(p);
                 _realIndex[item] = smallest = next;
-                UpdateItem(position, next);
+                if (!UpdateItem(position, next)) {
+                    return;
+                }
+                if (ForgetGoneItems()) {
+                    _lastClipOffset = clipOffset;
+                    return;  // the callback took items away; the next pass goes on
+                }
                 moved = true;
             } else {
                 atEnd = false;
@@ -171,9 +216,12 @@ void FlexibleWrapContent::WrapContent() {
         std::stable_sort(_sorted.begin(), _sorted.end(),
                          [this](int a, int b) { return _realIndex[a] > _realIndex[b]; });
     }
+    _lastClipOffset = clipOffset;
+    if (!_scrollView) {
+        return;  // a callback destroyed it
+    }
     _scrollView->restrictWithinPanel = !atEnd;
     _scrollView->InvalidateBounds();
-    _lastClipOffset = clipOffset;
 }
 
 }  // namespace orv::ui

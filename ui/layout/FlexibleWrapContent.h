@@ -49,7 +49,7 @@ public:
     // The recycling pass (the panel runs it whenever its clip offset moves).
     void WrapContent();
 
-    const std::vector<engine::Transform*>& items() const { return _items; }
+    const std::vector<engine::Ref<engine::Transform>>& items() const { return _items; }
     const std::vector<int>& realIndexList() const { return _realIndex; }
     const std::vector<int>& sortedIndex() const { return _sorted; }
 
@@ -60,16 +60,21 @@ protected:
 private:
     bool Usable() const;
     void ResetItems(bool byName, bool update);
-    void UpdateItem(int sortedPosition, int dataIndex);
+    // Raises onInitializeItem; false when the callback destroyed this list
+    // (nothing of it may be touched then).
+    bool UpdateItem(int sortedPosition, int dataIndex);
+    // Drops items destroyed since they were taken (a callback may destroy
+    // one); true when there were any.
+    bool ForgetGoneItems();
     bool IndexAllowed(int index) const {
         return minIndex == maxIndex || (index >= minIndex && index <= maxIndex);
     }
 
     engine::Transform* _transform = nullptr;
-    toolkit::UIPanel* _panel = nullptr;
-    toolkit::UIScrollView* _scrollView = nullptr;
+    engine::Ref<toolkit::UIPanel> _panel;
+    engine::Ref<toolkit::UIScrollView> _scrollView;
     EventHandle _clipMoveHandle = 0;
-    std::vector<engine::Transform*> _items;
+    std::vector<engine::Ref<engine::Transform>> _items;
     std::vector<int> _realIndex;
     std::vector<int> _sorted;
     engine::Vector2 _lastClipOffset;

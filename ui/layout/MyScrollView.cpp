@@ -18,7 +18,11 @@ void MyScrollView::MoveRelative(const engine::Vector3& offset) {
                                    clampAxis(wanted.y, minXY_.y, maxXY_.y), 0};
     transform->SetLocalPosition(position);
     if (toolkit::UIPanel* p = panel()) {
+        engine::Ref<MyScrollView> self(this);
         p->SetClipOffset({-position.x, -position.y});
+        if (!self) {
+            return;  // a clip-move handler destroyed it
+        }
     }
     UpdateScrollbars();
 }
