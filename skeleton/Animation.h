@@ -3,6 +3,7 @@
 // relative to the setup pose: rotation, translation and shear add to it,
 // scale multiplies it. Slot colour keys and attachment keys are absolute.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct CurveTimeline {
     std::vector<float> times;
     std::vector<float> values;
     std::vector<Curve> curves;
+    // Set by Animation::Prepare: the keys are at the same times as the
+    // previous timeline's, so posing searches them once for both.
+    bool sameTimesAsPrevious = false;
 
     // The values at `time` into `out` (ValuesPerKey floats); false before the first key.
     bool Evaluate(float time, float* out) const;
@@ -68,6 +72,32 @@ struct KeyframeEvent {
     std::string stringValue;
 };
 
+class Bone;
+struct BoneData;
+
+// One bone property that a run of timelines keys: posing writes
+// `bone.*property` from `setup.*setupProperty` and the keyed value.
+struct PoseChannel {
+    int bone = 0;
+    float Bone::*property = nullptr;
+    float BoneData::*setupProperty = nullptr;
+    bool scales = false;         // the keyed value multiplies the setup value; else it adds
+    std::uint32_t timeline = 0;  // index into the animation's curves, for eased segments
+};
+
+// Consecutive bone timelines keyed at the same times, laid out for posing at
+// full weight: one key search for the run, then each key's values side by
+// side (values[key * channels.size() + channel]).
+struct PoseRun {
+    std::uint32_t firstTimeline = 0;
+    std::uint32_t timelineCount = 0;
+    std::vector<float> times;
+    std::vector<PoseChannel> channels;
+    std::vector<float> values;
+    // Per key: every timeline of the run eases linearly from it.
+    std::vector<std::uint8_t> linear;
+};
+
 struct Animation {
     std::string name;
     float duration = 0.0f;
@@ -83,6 +113,14 @@ struct Animation {
 
     // The latest key time of every timeline.
     float ComputeDuration() const;
+    // Notes which curve timelines share key times with the one before them
+    // and lays bone timelines out in runs. Readers call it; call it again
+    // after changing timelines by hand (until then they pose as prepared).
+    void Prepare();
+
+    // Derived by Prepare, for `preparedCurves` curve timelines.
+    std::vector<PoseRun> poseRuns;
+    std::size_t preparedCurves = 0;
 };
 
 }  // namespace orv::skeleton

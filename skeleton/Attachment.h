@@ -22,21 +22,27 @@ enum class AttachmentType : std::uint8_t { Region = 0, Mesh = 1 };
 
 class Attachment {
 public:
-    explicit Attachment(std::string name) : name(std::move(name)) {}
     virtual ~Attachment() = default;
-    virtual AttachmentType Type() const = 0;
+    // A plain field, not a virtual call: mesh builds ask it for every slot each frame.
+    AttachmentType Type() const { return _type; }
 
     std::string name;
     std::string path;
     engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
     // The atlas region that textures it; none draws nothing.
     std::shared_ptr<AtlasRegion> region;
+
+protected:
+    Attachment(AttachmentType type, std::string name) : name(std::move(name)), _type(type) {}
+
+private:
+    AttachmentType _type;
 };
 
 class RegionAttachment final : public Attachment {
 public:
-    using Attachment::Attachment;
-    AttachmentType Type() const override { return AttachmentType::Region; }
+    explicit RegionAttachment(std::string name)
+        : Attachment(AttachmentType::Region, std::move(name)) {}
 
     // A copy with the same placement, size, colour and region.
     std::shared_ptr<RegionAttachment> Copy() const;
@@ -62,8 +68,7 @@ public:
 
 class MeshAttachment final : public Attachment {
 public:
-    using Attachment::Attachment;
-    AttachmentType Type() const override { return AttachmentType::Mesh; }
+    explicit MeshAttachment(std::string name) : Attachment(AttachmentType::Mesh, std::move(name)) {}
 
     // Maps the region UVs into the page from regionU..regionV2 and regionRotate.
     void UpdateUVs();

@@ -13,6 +13,10 @@
 namespace orv::skeleton {
 
 class Bone {
+    // First, so that with the thirteen floats below a bone fills one 64-byte cache line.
+    const BoneData* _data;
+    int _parent;
+
 public:
     explicit Bone(const BoneData& data) : _data(&data), _parent(data.parent) { SetToSetupPose(); }
     const BoneData& Data() const { return *_data; }
@@ -45,10 +49,6 @@ public:
         outX = a * localX + b * localY + worldX;
         outY = c * localX + d * localY + worldY;
     }
-
-private:
-    const BoneData* _data;
-    int _parent;
 };
 
 class Slot {

@@ -22,6 +22,7 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     _skeleton.reset();
     _state.reset();
     _built = {};
+    _copiedLayout = _copiedColors = 0;
     if (!skeletonDataAsset) {
         return;
     }
@@ -55,15 +56,26 @@ void SkeletonAnimation::RebuildMeshNow() {
     }
     engine::Mesh& mesh = *_mesh;
     const std::size_t vertexCount = _built.colors.size();
+    // Only positions move every frame; the rest is copied when the build rewrote it.
+    const bool relaid =
+        mesh.vertices.size() != vertexCount || _copiedLayout != _built.LayoutRevision();
     mesh.vertices.resize(vertexCount);
-    mesh.uv.resize(vertexCount);
     for (std::size_t i = 0; i < vertexCount; ++i) {
         mesh.vertices[i] = {_built.positions[i * 2], _built.positions[i * 2 + 1], 0.0f};
-        mesh.uv[i] = {_built.uvs[i * 2], _built.uvs[i * 2 + 1]};
     }
-    mesh.colors = _built.colors;
-    mesh.normals.clear();
-    mesh.triangles.assign(_built.indices.begin(), _built.indices.end());
+    if (relaid) {
+        mesh.uv.resize(vertexCount);
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            mesh.uv[i] = {_built.uvs[i * 2], _built.uvs[i * 2 + 1]};
+        }
+        mesh.normals.clear();
+        mesh.triangles.assign(_built.indices.begin(), _built.indices.end());
+        _copiedLayout = _built.LayoutRevision();
+    }
+    if (relaid || _copiedColors != _built.ColorRevision()) {
+        mesh.colors.assign(_built.colors.begin(), _built.colors.end());
+        _copiedColors = _built.ColorRevision();
+    }
     mesh.RecalculateBounds();
 
     auto* filter = static_cast<engine::MeshFilter*>(

@@ -5,6 +5,7 @@
 // object's mesh renderer draws (in the object's space, one unit per skeleton
 // unit times the data asset's scale). Main thread only.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/scene/Behaviour.h"
@@ -59,6 +60,9 @@ private:
     std::shared_ptr<AnimationState> _state;
     SkeletonMesh _built;
     std::shared_ptr<engine::Mesh> _mesh;
+    // The build's revisions last copied into _mesh (0: nothing copied yet).
+    std::uint64_t _copiedLayout = 0;
+    std::uint64_t _copiedColors = 0;
 };
 
 // Draws a skeleton's parts through several renderers: part i sorts at

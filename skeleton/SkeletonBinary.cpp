@@ -530,8 +530,7 @@ std::shared_ptr<SkeletonData> ReadSkeletonBinary(std::string_view bytes, std::st
         error = "skeleton file: " + error;
         return nullptr;
     }
-    ScaleSkeletonData(*data, scale);
-    BindAtlas(*data, atlas);
+    FinishSkeletonData(*data, scale, atlas);
     return data;
 }
 

@@ -167,6 +167,8 @@ bool CheckSkeletonData(const SkeletonData& data, std::string& error) {
     return true;
 }
 
+namespace {
+
 void ScaleSkeletonData(SkeletonData& data, float scale) {
     if (scale == 1.0f) {
         return;
@@ -236,6 +238,16 @@ void BindAtlas(SkeletonData& data, const Atlas* atlas) {
             }
             mesh.UpdateUVs();
         }
+    }
+}
+
+}  // namespace
+
+void FinishSkeletonData(SkeletonData& data, float scale, const Atlas* atlas) {
+    ScaleSkeletonData(data, scale);
+    BindAtlas(data, atlas);
+    for (auto& animation : data.animations) {
+        animation.Prepare();
     }
 }
 

@@ -417,8 +417,7 @@ std::shared_ptr<SkeletonData> ReadSkeletonJson(std::string_view text, std::strin
         error = "skeleton JSON: " + error;
         return nullptr;
     }
-    ScaleSkeletonData(*data, scale);
-    BindAtlas(*data, atlas);
+    FinishSkeletonData(*data, scale, atlas);
     return data;
 }
 

@@ -16,10 +16,6 @@ float ToGamma(float c) {
     return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
 
-std::uint8_t ToByte(float c) {
-    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f));
-}
-
 }  // namespace
 
 Color::Color(const Color32& c)
@@ -80,8 +76,6 @@ Color Color::HSVToRGB(float h, float s, float v) {
 std::string Color::ToString() const {
     return Format("RGBA({0}, {1}, {2}, {3})", r, g, b, a);
 }
-
-Color32::Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
 
 Color32 Color32::Lerp(const Color32& a, const Color32& b, float t) {
     return LerpUnclamped(a, b, Mathf::Clamp01(t));

@@ -79,8 +79,10 @@ struct Color32 {
     constexpr Color32() = default;
     constexpr Color32(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
         : r(r), g(g), b(b), a(a) {}
-    // Each component clamped to 0..1, times 255, rounded.
-    Color32(const Color& c);  // NOLINT: a Color converts wherever a Color32 is expected
+    // Each component clamped to 0..1, times 255, rounded half away from zero
+    // (NaN gives 0). Inline: meshes convert a colour per vertex or per part.
+    constexpr Color32(const Color& c)  // NOLINT: a Color converts wherever a Color32 is expected
+        : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
 
     constexpr bool operator==(const Color32&) const = default;
 
@@ -89,6 +91,13 @@ struct Color32 {
 
     // "RGBA(r, g, b, a)".
     std::string ToString() const;
+
+private:
+    static constexpr std::uint8_t ToByte(float c) {
+        // The half is added in double, where it is exact: truncating then
+        // rounds as std::lround does, without its library call.
+        return c > 0.0f ? static_cast<std::uint8_t>((c < 1.0f ? c : 1.0f) * 255.0f + 0.5) : 0;
+    }
 };
 
 constexpr Color Color::red{1, 0, 0, 1};

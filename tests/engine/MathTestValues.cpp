@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/math/Bounds.h"
@@ -113,6 +115,16 @@ TEST(Color, ConvertsBetweenFloatsAndBytes) {
         auto b = static_cast<std::uint8_t>(byte);
         EXPECT_EQ(Color32(b, b, b, b), Color32(Color(Color32(b, b, b, b))));
     }
+    // Rounds as std::lround does, also right beside every half step.
+    for (int step = 0; step <= 255 * 2; ++step) {
+        const float half = static_cast<float>(step) / (255.0f * 2.0f);
+        for (const float c : {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)}) {
+            const auto expected =
+                static_cast<std::uint8_t>(std::lround(std::min(c, 1.0f) * 255.0f));
+            EXPECT_EQ(expected, Color32(Color(c, 0, 0, 0)).r) << c;
+        }
+    }
+    EXPECT_EQ(Color32(0, 0, 0, 0), Color32(Color(std::nanf(""), 0, 0, 0)));
     EXPECT_EQ(Color(0.5f, 0.5f, 0.5f, 1), Color::Lerp(Color::black, Color::white, 0.5f));
     EXPECT_EQ(Color(0.5f, 0, 0, 0.5f), Color::red * Color(0.5f, 1, 1, 0.5f));
     float h, s, v;

@@ -99,6 +99,27 @@ TEST_F(SkeletonDrawTest, TheRegionDrawsAtItsBonesWorldPositionAndFollowsTheAnima
     EXPECT_EQ(PixelAtWorld(-0.5f, 0.0f), red);
 }
 
+// Frames copy only the positions into the drawn mesh unless the build
+// rewrote more: a colour change and an emptied slot must still show.
+TEST_F(SkeletonDrawTest, ColourAndAttachmentChangesAreRedrawn) {
+    SkeletonAnimation* animation = MakeSkeleton();
+    animation->State()->SetAnimation(0, "left", true);
+    _player.Frame(0.02f);
+    EXPECT_EQ(PixelAtWorld(-0.5f, 0.0f), engine::Color32(255, 0, 0, 255));
+
+    animation->GetSkeleton()->FindSlot("body")->color = engine::Color(0, 1, 0, 1);
+    _player.Frame(0.02f);
+    EXPECT_EQ(PixelAtWorld(-0.5f, 0.0f), engine::Color32(0, 255, 0, 255));
+
+    animation->GetSkeleton()->SetAttachment(0, "");
+    _player.Frame(0.02f);
+    EXPECT_EQ(PixelAtWorld(-0.5f, 0.0f), engine::Color32(0, 0, 0, 255));
+
+    animation->GetSkeleton()->SetAttachment(0, "quad");
+    _player.Frame(0.02f);
+    EXPECT_EQ(PixelAtWorld(-0.5f, 0.0f), engine::Color32(0, 255, 0, 255));
+}
+
 TEST_F(SkeletonDrawTest, ADamagedSkeletonFileShowsNothing) {
     auto asset = std::make_shared<SkeletonDataAsset>();
     asset->skeletonFile = engine::Bytes{'O', 'R', 'V', 'S', 1};

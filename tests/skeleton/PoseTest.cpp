@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "skeleton/AnimationState.h"
@@ -89,6 +91,50 @@ TEST(SkeletonPose, MixHalfwayThroughTheDefaultMixIsHalfwayBetweenPoses) {
     }
 }
 
+// Prepared animations pose runs of bone timelines keyed at the same times
+// in one pass; the result must be the timeline-by-timeline one, bit for bit,
+// through linear, stepped and Bézier segments, with a colour timeline between
+// two runs and a lone timeline after them, at times before, on and past the keys.
+TEST(SkeletonPose, PreparedRunsPoseExactlyAsSingleTimelines) {
+    const std::vector<float> times = {0.0f, 0.5f, 1.0f};
+    const std::vector<Curve> mixed = {
+        Curve::Bezier(0.3f, 0.1f, 0.6f, 0.9f), {CurveType::Stepped}, {}};
+    Animation animation;
+    animation.curves = {
+        {TimelineType::Rotate, 0, times, {0, 40, 90}, {{}, {}, {}}},
+        {TimelineType::Translate, 1, times, {0, 0, 5, -2, 7, 3}, mixed},
+        {TimelineType::Scale, 0, times, {1, 1, 2, 0.5f, 1, 3}, {{}, {}, {}}},
+        {TimelineType::Color, 0, times, {1, 1, 1, 1, 0, 0.5f, 1, 0.25f, 1, 0, 0, 1}, mixed},
+        {TimelineType::Shear, 1, times, {0, 0, 10, 5, 20, 0}, mixed},
+        {TimelineType::Rotate, 1, times, {0, -30, 10}, {{}, {}, {}}},
+        {TimelineType::Translate, 0, {0.25f}, {3, 4}, {{}}},
+    };
+    animation.duration = animation.ComputeDuration();
+    Animation single = animation;
+    animation.Prepare();
+    ASSERT_EQ(animation.poseRuns.size(), 2u);
+
+    for (const float time : {-0.1f, 0.0f, 0.2f, 0.5f, 0.7f, 1.0f, 1.5f}) {
+        SCOPED_TRACE(time);
+        Rig prepared;
+        Rig plain;
+        animation.Apply(prepared.skeleton, time, 1.0f);
+        single.Apply(plain.skeleton, time, 1.0f);
+        for (std::size_t i = 0; i < prepared.skeleton.Bones().size(); ++i) {
+            const Bone& a = prepared.skeleton.Bones()[i];
+            const Bone& b = plain.skeleton.Bones()[i];
+            EXPECT_EQ(a.rotation, b.rotation);
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_EQ(a.y, b.y);
+            EXPECT_EQ(a.scaleX, b.scaleX);
+            EXPECT_EQ(a.scaleY, b.scaleY);
+            EXPECT_EQ(a.shearX, b.shearX);
+            EXPECT_EQ(a.shearY, b.shearY);
+        }
+        EXPECT_EQ(prepared.skeleton.Slots()[0].color, plain.skeleton.Slots()[0].color);
+    }
+}
+
 TEST(SkeletonPose, ClearedTracksLeaveThePose) {
     Rig rig;
     rig.state.SetAnimation(0, "held90", true);
@@ -128,11 +174,82 @@ TEST(SkeletonMesh, QuadSitsAtItsBoneAndWeightsBlendBones) {
     EXPECT_NEAR(mesh.positions[8 + 3], 12.0f, 1e-4f);
     EXPECT_EQ(mesh.indices.size(), 9u);
     EXPECT_EQ(mesh.indices[6], 4u);
-    EXPECT_NEAR(mesh.colors[4].r, 1.0f, 1e-6f);
-    EXPECT_NEAR(mesh.colors[4].g, 0.0f, 1e-6f);
-    EXPECT_NEAR(mesh.colors[4].a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(mesh.colors[4], engine::Color32(255, 0, 0, 128));
     ASSERT_EQ(mesh.submeshes.size(), 1u);
     EXPECT_EQ(mesh.submeshes[0].indexCount, 9u);
+}
+
+// A mesh rebuilt after a change must equal one built from scratch, and it
+// renews its layout and colours exactly when they changed (copies rely on it).
+TEST(SkeletonMesh, RebuildAfterEachKindOfChangeMatchesAFreshBuild) {
+    struct Case {
+        const char* change;
+        std::function<void(Skeleton&)> apply;
+        bool relaid;
+        bool recoloured;
+    };
+    const auto hand = [](Skeleton& skeleton) -> RegionAttachment& {
+        return static_cast<RegionAttachment&>(*skeleton.FindSlot("hand")->GetAttachment());
+    };
+    const Case cases[] = {
+        {"a bone moves", [](Skeleton& s) { s.FindBone("root")->rotation = 30.0f; }, false, false},
+        {"a slot's colour", [](Skeleton& s) { s.FindSlot("hand")->color.g = 0.0f; }, false, true},
+        {"the skeleton's alpha", [](Skeleton& s) { s.color.a = 0.5f; }, false, true},
+        {"an attachment's colour in place", [&](Skeleton& s) { hand(s).color.b = 0.25f; }, false,
+         true},
+        {"a second slot shows a mesh", [](Skeleton& s) { s.SetAttachment(1, "mesh"); }, true, true},
+        {"a slot is emptied", [](Skeleton& s) { s.SetAttachment(0, ""); }, true, true},
+        {"the draw order turns round",
+         [](Skeleton& s) {
+             s.SetAttachment(1, "mesh");
+             std::reverse(s.DrawOrder().begin(), s.DrawOrder().end());
+         },
+         true, true},
+        {"a copy with other uvs is swapped in",
+         [&](Skeleton& s) {
+             auto copy = hand(s).Copy();
+             copy->SetUVs(0.5f, 1.0f, 1.0f, 0.5f, true);
+             s.FindSlot("hand")->SetAttachment(copy);
+         },
+         true, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.change);
+        Rig rig;
+        SkeletonMesh kept;
+        kept.Build(rig.skeleton);
+        const auto layout = kept.LayoutRevision();
+        const auto colours = kept.ColorRevision();
+
+        each.apply(rig.skeleton);
+        rig.skeleton.UpdateWorldTransform();
+        kept.Build(rig.skeleton);
+        SkeletonMesh fresh;
+        fresh.Build(rig.skeleton);
+        EXPECT_EQ(kept.positions, fresh.positions);
+        EXPECT_EQ(kept.uvs, fresh.uvs);
+        EXPECT_EQ(kept.colors, fresh.colors);
+        EXPECT_EQ(kept.indices, fresh.indices);
+        ASSERT_EQ(kept.submeshes.size(), fresh.submeshes.size());
+        for (std::size_t i = 0; i < fresh.submeshes.size(); ++i) {
+            EXPECT_EQ(kept.submeshes[i].page, fresh.submeshes[i].page);
+            EXPECT_EQ(kept.submeshes[i].firstIndex, fresh.submeshes[i].firstIndex);
+            EXPECT_EQ(kept.submeshes[i].indexCount, fresh.submeshes[i].indexCount);
+        }
+        EXPECT_EQ(kept.LayoutRevision() != layout, each.relaid);
+        EXPECT_EQ(kept.ColorRevision() != colours, each.recoloured);
+    }
+
+    // Texture coordinates changed in place are taken up once the mesh is told.
+    Rig rig;
+    SkeletonMesh kept;
+    kept.Build(rig.skeleton);
+    hand(rig.skeleton).SetUVs(0.25f, 0.5f, 0.5f, 0.25f, false);
+    kept.Invalidate();
+    kept.Build(rig.skeleton);
+    SkeletonMesh fresh;
+    fresh.Build(rig.skeleton);
+    EXPECT_EQ(kept.uvs, fresh.uvs);
 }
 
 }  // namespace
