@@ -6,11 +6,21 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/anim/Timeline.h"
 #include "engine/assets/ComponentFields.h"
 #include "engine/assets/Sprite.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/BlobShadowProjector.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
@@ -212,10 +222,28 @@ void DeclareAnimation() {
         });
 }
 
+// Templates find component types by name, and a type is known by name only
+// once something has touched it: make every engine component known, so what a
+// template builds does not depend on what the process happened to use first.
+void RegisterComponentTypes() {
+    for (const Type* type :
+         {&Camera::StaticType(), &Light::StaticType(), &MeshFilter::StaticType(),
+          &MeshRenderer::StaticType(), &SkinnedMeshRenderer::StaticType(),
+          &SpriteRenderer::StaticType(), &LineRenderer::StaticType(), &ParticleSystem::StaticType(),
+          &ParticleSystemRenderer::StaticType(), &BlobShadowProjector::StaticType(),
+          &Animation::StaticType(), &PlayableDirector::StaticType(),
+          &PostProcessVolume::StaticType(), &AudioSource::StaticType(),
+          &AudioListener::StaticType(), &BoxCollider::StaticType(), &BoxCollider2D::StaticType(),
+          &CircleCollider2D::StaticType()}) {
+        (void)type;
+    }
+}
+
 }  // namespace
 
 void DeclareEngineFields() {
     static const bool declared = [] {
+        RegisterComponentTypes();
         DeclareRenderers();
         DeclareAnimation();
         DeclareParticles();

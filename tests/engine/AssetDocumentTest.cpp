@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetBundle.h"
@@ -208,6 +210,22 @@ TEST(SceneObjectTemplateDocument, UnknownPartsAreLeftOutWithAnErrorLine) {
     EXPECT_EQ(root->GetComponent<AssetTestMover>()->label, "ok");
     EXPECT_EQ(root->GetComponent<AssetTestMover>()->speed, 1.0f);
     EXPECT_EQ(errors.Take().size(), 3u);
+}
+
+// A fresh process, so no earlier test has touched these types: a template
+// must find an engine component by name all the same.
+TEST(SceneObjectTemplateDocument, EngineComponentsAreFoundInAFreshProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string error;
+            auto root = SceneObjectTemplate::Build(R"({"name": "X", "components": [
+                {"type": "Camera"}, {"type": "Light"}, {"type": "AudioSource"},
+                {"type": "BoxCollider"}, {"type": "LineRenderer"}, {"type": "PlayableDirector"}]})",
+                                                   error);
+            std::exit(root && root->GetComponents<Component>().size() == 7 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SceneObjectTemplateDocument, MalformedTreesGiveNoTemplate) {
