@@ -46,6 +46,7 @@ function(orv_test name)
   add_executable(orv_${name}_tests ${sources})
   target_link_libraries(orv_${name}_tests PRIVATE ${ARG_DEPS} orv_test_base orv_test_main
                         GTest::gmock)
+  target_link_options(orv_${name}_tests PRIVATE ${ORV_COMPRESSED_DEBUG})
   add_test(NAME ${name} COMMAND orv_${name}_tests)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
