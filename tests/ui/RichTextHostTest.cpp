@@ -29,15 +29,6 @@ using engine::Color32;
 
 const Color32 kRed{255, 0, 0, 255};
 
-std::shared_ptr<engine::Font> LoadFont(const char* file) {
-    const std::string bytes = test::ReadSystemFont(file);
-    std::string error;
-    auto font =
-        engine::Font::Decode(engine::Blob(engine::Bytes(bytes.begin(), bytes.end())), error);
-    EXPECT_NE(font, nullptr) << file << ": " << error;
-    return font;
-}
-
 bool IsRed(Color32 c) {
     return c.r > 200 && c.g < 40 && c.b < 40;
 }
@@ -46,8 +37,8 @@ class RichTextHostTest : public toolkit::test::UIFixture {
 protected:
     void SetUp() override {
         UIFixture::SetUp();
-        latin = LoadFont(test::kLatinFont);
-        arabic = LoadFont(test::kArabicFont);
+        latin = test::LoadSystemFont(test::kLatinFont);
+        arabic = test::LoadSystemFont(test::kArabicFont);
         arabic->SetFallbacks({latin.get()});
         // A red atlas: "smile" 15 x 15 (shown 16 x 16), "big" 25 x 31, and
         // two animation frames.

@@ -16,15 +16,6 @@
 namespace orv::ui {
 namespace {
 
-std::shared_ptr<engine::Font> LoadFont(const char* file) {
-    const std::string bytes = test::ReadSystemFont(file);
-    std::string error;
-    auto font =
-        engine::Font::Decode(engine::Blob(engine::Bytes(bytes.begin(), bytes.end())), error);
-    EXPECT_NE(font, nullptr) << file << ": " << error;
-    return font;
-}
-
 // "marhaban" with a fatha, which the shaper's settings delete or keep.
 const std::string kMarkup =
     "ab <font face=\"big\">cd</font> <img src=\"e/x\"> \xd9\x85\xd9\x8e\xd8\xb1\xd8\xad\xd8\xa8"
@@ -40,8 +31,8 @@ struct Inputs {
 class RichTextLayoutCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        latin = LoadFont(test::kLatinFont);
-        arabic = LoadFont(test::kArabicFont);
+        latin = test::LoadSystemFont(test::kLatinFont);
+        arabic = test::LoadSystemFont(test::kArabicFont);
         latin->SetFallbacks({arabic.get()});
         arabic->SetFallbacks({latin.get()});
         base.settings.font = latin.get();
