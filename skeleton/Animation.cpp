@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Console.h"
+#include "engine/Format.h"
 #include "skeleton/Skeleton.h"
 
 namespace orv::skeleton {
@@ -104,11 +106,18 @@ bool Sample(const CurveTimeline& timeline, float time, float* out) {
     return true;
 }
 
-template <bool Full>
+bool InRange(int index, std::size_t size) {
+    return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+// `Checked` skips timelines whose target the skeleton lacks.
+template <bool Full, bool Checked = false>
 void ApplyCurves(const std::vector<CurveTimeline>& curves, std::size_t first, std::size_t end,
                  Skeleton& skeleton, float time, float alpha) {
     Bone* bones = skeleton.Bones().data();
     Slot* slots = skeleton.Slots().data();
+    const std::size_t boneCount = skeleton.Bones().size();
+    const std::size_t slotCount = skeleton.Slots().size();
     Segment segment;
     std::size_t searched = 0;  // key count of the times `segment` was found in
     for (std::size_t index = first; index < end; ++index) {
@@ -124,6 +133,11 @@ void ApplyCurves(const std::vector<CurveTimeline>& curves, std::size_t first, st
         // Tests rather than a switch: a jump table's one indirect branch per
         // timeline predicts worse than a few plain ones. Most common first.
         const TimelineType type = timeline.type;
+        if constexpr (Checked) {
+            if (!InRange(timeline.target, type == TimelineType::Color ? slotCount : boneCount)) {
+                continue;
+            }
+        }
         if (type == TimelineType::Rotate) {
             float angle;
             Interpolate<1>(timeline, segment, &angle);
@@ -270,8 +284,104 @@ bool CurveTimeline::Evaluate(float time, float* out) const {
     }
 }
 
+namespace {
+
+// A keyed draw order `skeleton` can take: one entry per slot, each a slot.
+bool OrderFits(const std::vector<int>& order, std::size_t slotCount) {
+    return order.size() == slotCount && std::all_of(order.begin(), order.end(), [&](int slot) {
+               return InRange(slot, slotCount);
+           });
+}
+
+// Attachment and draw-order keys; `Checked` skips those the skeleton cannot take.
+template <bool Checked>
+void ApplySwitches(const Animation& animation, Skeleton& skeleton, float time) {
+    const std::size_t slotCount = skeleton.Slots().size();
+    for (const auto& timeline : animation.attachments) {
+        if (Checked && !InRange(timeline.slot, slotCount)) {
+            continue;
+        }
+        const int key = KeyAt(timeline.times, time);
+        if (key >= 0) {
+            skeleton.SetAttachment(timeline.slot, timeline.names[key]);
+        }
+    }
+    const auto& drawOrder = animation.drawOrder;
+    const int orderKey = KeyAt(drawOrder.times, time);
+    if (orderKey >= 0) {
+        auto& order = skeleton.DrawOrder();
+        const auto& keyed = drawOrder.orders[orderKey];
+        if (keyed.empty()) {
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                order[i] = static_cast<int>(i);
+            }
+        } else if (!Checked || OrderFits(keyed, slotCount)) {
+            order = keyed;
+        }
+    }
+}
+
+// Timelines (and draw-order keys) that name a bone or slot `skeleton` lacks.
+std::size_t CountMissing(const Animation& animation, const Skeleton& skeleton) {
+    const std::size_t boneCount = skeleton.Bones().size();
+    const std::size_t slotCount = skeleton.Slots().size();
+    std::size_t missing = 0;
+    for (const auto& timeline : animation.curves) {
+        missing +=
+            !InRange(timeline.target, timeline.type == TimelineType::Color ? slotCount : boneCount);
+    }
+    for (const auto& timeline : animation.attachments) {
+        missing += !InRange(timeline.slot, slotCount);
+    }
+    for (const auto& order : animation.drawOrder.orders) {
+        missing += !order.empty() && !OrderFits(order, slotCount);
+    }
+    return missing;
+}
+
+void ReportMismatch(const Animation& animation, Skeleton& skeleton) {
+    if (!skeleton.NoteMismatch(animation)) {
+        return;
+    }
+    if (const std::size_t missing = CountMissing(animation, skeleton)) {
+        engine::Console::LogWarning(
+            Format("Animation \"{0}\" on skeleton \"{1}\" ({2} bones, {3} slots): {4} of its "
+                   "timelines name bones or slots it lacks and are skipped",
+                   animation.name, skeleton.Data().name, skeleton.Bones().size(),
+                   skeleton.Slots().size(), missing));
+    }
+}
+
+// Where an index is needed: `needed` grows to hold it (a negative one fits nothing).
+void Need(std::size_t& needed, int index) {
+    needed = index < 0 ? Animation::kFitsNoSkeleton
+                       : std::max(needed, static_cast<std::size_t>(index) + 1);
+}
+
+}  // namespace
+
+bool Animation::Fits(const Skeleton& skeleton) const {
+    const std::size_t slotCount = skeleton.Slots().size();
+    return preparedCurves == curves.size() && neededBones <= skeleton.Bones().size() &&
+           neededSlots <= slotCount && (drawOrderSlots == 0 || drawOrderSlots == slotCount);
+}
+
 void Animation::Apply(Skeleton& skeleton, float time, float alpha) const {
-    if (alpha >= 1.0f && preparedCurves == curves.size()) {
+    if (!Fits(skeleton)) {
+        // Skeletons of other data, and animations changed by hand and not
+        // prepared again: every index is checked.
+        ReportMismatch(*this, skeleton);
+        if (alpha >= 1.0f) {
+            ApplyCurves<true, true>(curves, 0, curves.size(), skeleton, time, alpha);
+        } else {
+            ApplyCurves<false, true>(curves, 0, curves.size(), skeleton, time, alpha);
+        }
+        if (alpha >= 0.5f) {
+            ApplySwitches<true>(*this, skeleton, time);
+        }
+        return;
+    }
+    if (alpha >= 1.0f) {
         // Runs of bone timelines, and between them the rest one by one, in order.
         Bone* bones = skeleton.Bones().data();
         std::size_t next = 0;
@@ -281,31 +391,11 @@ void Animation::Apply(Skeleton& skeleton, float time, float alpha) const {
             next = run.firstTimeline + run.timelineCount;
         }
         ApplyCurves<true>(curves, next, curves.size(), skeleton, time, alpha);
-    } else if (alpha >= 1.0f) {
-        ApplyCurves<true>(curves, 0, curves.size(), skeleton, time, alpha);
     } else {
         ApplyCurves<false>(curves, 0, curves.size(), skeleton, time, alpha);
     }
-    if (alpha < 0.5f) {
-        return;
-    }
-    for (const auto& timeline : attachments) {
-        const int key = KeyAt(timeline.times, time);
-        if (key >= 0) {
-            skeleton.SetAttachment(timeline.slot, timeline.names[key]);
-        }
-    }
-    const int orderKey = KeyAt(drawOrder.times, time);
-    if (orderKey >= 0) {
-        auto& order = skeleton.DrawOrder();
-        const auto& keyed = drawOrder.orders[orderKey];
-        if (keyed.empty()) {
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                order[i] = static_cast<int>(i);
-            }
-        } else {
-            order = keyed;
-        }
+    if (alpha >= 0.5f) {
+        ApplySwitches<false>(*this, skeleton, time);
     }
 }
 
@@ -329,6 +419,23 @@ void Animation::Prepare() {
             poseRuns.push_back(MakeRun(curves, first, end - first));
         }
         first = end;
+    }
+    neededBones = neededSlots = drawOrderSlots = 0;
+    for (const auto& timeline : curves) {
+        Need(IsBoneTimeline(timeline.type) ? neededBones : neededSlots, timeline.target);
+    }
+    for (const auto& timeline : attachments) {
+        Need(neededSlots, timeline.slot);
+    }
+    for (const auto& order : drawOrder.orders) {
+        if (order.empty()) {
+            continue;
+        }
+        if (drawOrderSlots == 0 && OrderFits(order, order.size())) {
+            drawOrderSlots = order.size();
+        } else if (order.size() != drawOrderSlots || !OrderFits(order, drawOrderSlots)) {
+            drawOrderSlots = kFitsNoSkeleton;
+        }
     }
     preparedCurves = curves.size();
 }

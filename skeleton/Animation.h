@@ -109,7 +109,12 @@ struct Animation {
     // Poses `skeleton` at `time` (seconds into the animation), mixing keyed
     // values into the current ones by `alpha` (1 replaces them). Attachment
     // and draw-order keys switch only when `alpha` is at least one half.
+    // A skeleton of other data may lack bones or slots the timelines name:
+    // those timelines are skipped, with one warning per animation and skeleton.
     void Apply(Skeleton& skeleton, float time, float alpha) const;
+    // Whether every timeline finds its bones and slots in `skeleton` (as
+    // prepared; an animation not prepared is checked as it poses).
+    bool Fits(const Skeleton& skeleton) const;
 
     // The latest key time of every timeline.
     float ComputeDuration() const;
@@ -121,6 +126,13 @@ struct Animation {
     // Derived by Prepare, for `preparedCurves` curve timelines.
     std::vector<PoseRun> poseRuns;
     std::size_t preparedCurves = 0;
+    // Also derived by Prepare: the fewest bones and slots a skeleton needs,
+    // and the slot count the keyed draw orders list (0: none is keyed).
+    // kFitsNoSkeleton: some index is negative or an order is not one.
+    static constexpr std::size_t kFitsNoSkeleton = static_cast<std::size_t>(-1);
+    std::size_t neededBones = 0;
+    std::size_t neededSlots = 0;
+    std::size_t drawOrderSlots = 0;
 };
 
 }  // namespace orv::skeleton

@@ -1,5 +1,6 @@
 #include "skeleton/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -72,6 +73,14 @@ std::shared_ptr<Attachment> Skeleton::GetAttachment(int slot, const std::string&
 
 void Skeleton::SetAttachment(int slot, const std::string& name) {
     _slots[slot].SetAttachment(GetAttachment(slot, name));
+}
+
+bool Skeleton::NoteMismatch(const Animation& animation) {
+    if (std::find(_mismatched.begin(), _mismatched.end(), &animation) != _mismatched.end()) {
+        return false;
+    }
+    _mismatched.push_back(&animation);
+    return true;
 }
 
 void Skeleton::SetToSetupPose() {

@@ -109,12 +109,17 @@ public:
     float scaleX = 1.0f;
     float scaleY = 1.0f;
 
+    // True the first time it is asked about `animation`: an animation that
+    // does not fit this skeleton is reported once, not every frame.
+    bool NoteMismatch(const Animation& animation);
+
 private:
     std::shared_ptr<const SkeletonData> _data;
     std::vector<Bone> _bones;
     std::vector<Slot> _slots;
     std::vector<int> _drawOrder;
     const Skin* _skin = nullptr;
+    std::vector<const Animation*> _mismatched;
 };
 
 }  // namespace orv::skeleton

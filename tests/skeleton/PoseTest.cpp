@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 
+#include "engine/Console.h"
 #include "skeleton/AnimationState.h"
 #include "skeleton/Skeleton.h"
 #include "skeleton/SkeletonMesh.h"
@@ -133,6 +134,81 @@ TEST(SkeletonPose, PreparedRunsPoseExactlyAsSingleTimelines) {
         }
         EXPECT_EQ(prepared.skeleton.Slots()[0].color, plain.skeleton.Slots()[0].color);
     }
+}
+
+// Four bones and four slots; "wag" keys bones and slots the two-bone
+// skeleton lacks beside its root, which both have.
+constexpr const char* kWide = R"({
+  "name": "wide",
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root"},
+            {"name": "tail", "parent": "root"}, {"name": "tip", "parent": "tail"}],
+  "slots": [{"name": "hand", "bone": "arm"}, {"name": "body", "bone": "root"},
+            {"name": "tail", "bone": "tail"}, {"name": "tip", "bone": "tip"}],
+  "skins": [{"name": "default", "attachments": {
+    "tip": {"dot": {"type": "region", "width": 1, "height": 1}}}}],
+  "animations": {"wag": {
+    "bones": {"root": {"rotate": [{"time": 0, "angle": 90}]},
+              "tip": {"rotate": [{"time": 0, "angle": 45}],
+                      "translate": [{"time": 0, "x": 3, "y": 0}]}},
+    "slots": {"tip": {"color": [{"time": 0, "color": "00ff00ff"}],
+                      "attachment": [{"time": 0, "name": "dot"}]}},
+    "drawOrder": [{"time": 0, "order": ["tip", "tail", "body", "hand"]}]
+  }}
+})";
+
+struct Warnings {
+    Warnings() {
+        handle = engine::Console::AddLogHandler(
+            [this](const std::string& text, const std::string&, engine::LogType type) {
+                if (type == engine::LogType::Warning) {
+                    lines.push_back(text);
+                }
+            });
+    }
+    ~Warnings() { engine::Console::RemoveLogHandler(handle); }
+    int handle;
+    std::vector<std::string> lines;
+};
+
+// A script may pair skeleton data and animations from different assets:
+// timelines naming bones, slots or draw orders the skeleton lacks are
+// skipped (the rest still pose), reported once per animation and skeleton.
+TEST(SkeletonPose, AnAnimationOfOtherDataPosesOnlyWhatTheSkeletonHas) {
+    std::string error;
+    std::shared_ptr<SkeletonData> wide = ReadSkeletonJson(kWide, error);
+    ASSERT_TRUE(wide) << error;
+    const Animation& wag = *wide->FindAnimation("wag");
+    Skeleton own(wide);
+    EXPECT_TRUE(wag.Fits(own));
+    Warnings warnings;
+    wag.Apply(own, 0.5f, 1.0f);
+    EXPECT_NEAR(own.FindBone("tip")->rotation, 45.0f, 1e-4f);
+    EXPECT_EQ(own.DrawOrder(), (std::vector<int>{3, 2, 1, 0}));
+
+    Rig small;
+    EXPECT_FALSE(wag.Fits(small.skeleton));
+    for (const float alpha : {1.0f, 0.5f, 1.0f}) {
+        wag.Apply(small.skeleton, 0.5f, alpha);
+    }
+    EXPECT_NEAR(small.skeleton.FindBone("root")->rotation, 90.0f, 1e-4f);
+    EXPECT_EQ(small.skeleton.DrawOrder(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(small.skeleton.Slots()[1].color, small.data->slots[1].color);
+    small.skeleton.UpdateWorldTransform();
+    SkeletonMesh mesh;
+    mesh.Build(small.skeleton);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find("\"wag\""), std::string::npos) << warnings.lines[0];
+    EXPECT_NE(warnings.lines[0].find("5 of its timelines"), std::string::npos) << warnings.lines[0];
+
+    // The other way round: a draw order of two slots leaves a skeleton of four as it was.
+    Animation swap;
+    swap.name = "swap";
+    swap.drawOrder = {{0.0f}, {{1, 0}}};
+    swap.Prepare();
+    EXPECT_TRUE(swap.Fits(small.skeleton));
+    swap.Apply(own, 0.0f, 1.0f);
+    EXPECT_EQ(own.DrawOrder(), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(warnings.lines.size(), 2u);
 }
 
 TEST(SkeletonPose, ClearedTracksLeaveThePose) {
