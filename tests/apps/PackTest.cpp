@@ -15,6 +15,7 @@
 #include "engine/package/Package.h"
 #include "engine/text/Font.h"
 #include "scripting/runtime/FrameworkScripts.h"
+#include "tests/support/AudioTap.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFonts.h"
 
@@ -27,10 +28,29 @@ using engine::AssetBundle;
 using engine::Files;
 using engine::Ref;
 
-std::string Png() {
-    engine::Texture2D texture(2, 2);
+std::string Png(int width = 2, int height = 2) {
+    engine::Texture2D texture(width, height);
     auto bytes = texture.EncodeToPNG();
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Jpeg() {
+    engine::Texture2D texture(2, 2);
+    auto bytes = texture.EncodeToJPG();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A PNG whose pixel data stops halfway.
+std::string TruncatedPng() {
+    engine::Texture2D texture(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            texture.SetPixel(x, y, engine::Color(x / 32.0f, y / 32.0f, (x ^ y) / 32.0f, 1.0f));
+        }
+    }
+    auto bytes = texture.EncodeToPNG();
+    return std::string(bytes.begin(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
 }
 
 // A small game: one folder packed per directory (ui), loose assets, a
@@ -280,12 +300,41 @@ TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {
          },
          "mat/deep.mat"},
         {"two assets with one name",
-         [](const test::TempDir& d) {
-             d.Write("HotRes/ui/icons/hero/hero_01.jpg", "\xFF\xD8\xFF");
-         },
+         [](const test::TempDir& d) { d.Write("HotRes/ui/icons/hero/hero_01.jpg", Jpeg()); },
          "hero_01"},
         {"not an image", [](const test::TempDir& d) { d.Write("HotRes/ui/Bad.png", "text"); },
-         "ui/Bad.png"},
+         "ui/Bad.png is not a usable Texture2D"},
+        {"truncated PNG",
+         [](const test::TempDir& d) { d.Write("HotRes/ui/Cut.png", TruncatedPng()); },
+         "ui/Cut.png is not a usable Texture2D"},
+        {"JPEG with garbage after its marker",
+         [](const test::TempDir& d) {
+             d.Write("HotRes/ui/Noise.jpg", "\xFF\xD8\xFF\xE0" + std::string(300, '\x5A'));
+         },
+         "ui/Noise.jpg is not a usable Texture2D"},
+        {"text as a WAV",
+         [](const test::TempDir& d) { d.Write("HotRes/sound/Hit.wav", "not a sound at all"); },
+         "sound/Hit.wav is not a usable AudioClip"},
+        {"garbage as an OGG",
+         [](const test::TempDir& d) {
+             d.Write("HotRes/sound/Theme.ogg", "OggS" + std::string(200, '\x01'));
+         },
+         "sound/Theme.ogg is not a usable AudioClip"},
+        {"cubemap that is no image",
+         [](const test::TempDir& d) { d.Write("HotRes/sky/Sky.cubemap", "{\"faces\": 6}"); },
+         "sky/Sky.cubemap is not a usable Cubemap"},
+        {"cubemap of the wrong shape",
+         [](const test::TempDir& d) { d.Write("HotRes/sky/Sky.cubemap", Png(8, 2)); },
+         "width = 6 x height"},
+        {"probes that do not parse",
+         [](const test::TempDir& d) { d.Write("HotRes/light/Hall.probes", "{\"positions\": ["); },
+         "light/Hall.probes is not a usable LightProbes"},
+        {"probes of unequal lengths",
+         [](const test::TempDir& d) {
+             d.Write("HotRes/light/Hall.probes",
+                     R"({"positions": [[0, 0, 0]], "coefficients": []})");
+         },
+         "differ in length"},
         {"damaged font",
          [](const test::TempDir& d) {
              d.Write("HotRes/fonts/Bad.ttf", test::ReadSystemFont(test::kLatinFont).substr(0, 500));
@@ -298,15 +347,32 @@ TEST_F(PackTest, BadSourcesFailWithoutLeavingAPackage) {
          },
          "nope.bytes"},
     };
+    // Whole ones of the kinds the cases spoil pack.
+    test::TempDir whole;
+    WriteSource(whole);
+    whole.Write("HotRes/ui/Photo.jpg", Jpeg());
+    whole.Write("HotRes/sound/Hit.wav", test::SineWav(work, 0.1f, 440.0f, 8000));
+    whole.Write("HotRes/sky/Sky.cubemap", Png(12, 2));
+    std::string coefficients = "0.5";
+    for (int i = 1; i < 27; ++i) {
+        coefficients += ", 0";
+    }
+    whole.Write("HotRes/light/Hall.probes",
+                R"({"positions": [[0, 1, 0]], "coefficients": [[)" + coefficients + "]]}");
+    PackSummary summary;
+    EXPECT_TRUE(Pack(whole.Str(), (work / "whole.apk").string(), {}, summary, error)) << error;
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir source;
         WriteSource(source);
         c.spoil(source);
         const std::string out = (work / "bad.apk").string();
-        PackSummary summary;
-        EXPECT_FALSE(Pack(source.Str(), out, {}, summary, error));
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PackCommandLine({source.Str(), out}), 1);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(printed.starts_with("orv pack: ")) << printed;
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
     }

@@ -5,7 +5,7 @@
 //
 //   sound/bgm_a.wav, sound/bgm_b.wav   12 s mono sines (streamed)
 //   sound/hit.wav                     0.5 s mono sine
-//   sound/broken.wav                  not a sound file
+//   sound/broken.wav                  not a sound file (a downloaded bundle)
 //   Templates/Audio/SFX               the effect template (one emitter)
 
 #include <cstdio>
@@ -42,8 +42,16 @@ protected:
         _src.Write("HotRes/sound/bgm_a.wav", SineWav(scratch, 12.0f, 330.0f, 16000));
         _src.Write("HotRes/sound/bgm_b.wav", SineWav(scratch, 12.0f, 440.0f, 16000));
         _src.Write("HotRes/sound/hit.wav", SineWav(scratch, 0.5f, 880.0f, 48000));
-        _src.Write("HotRes/sound/broken.wav", "RIFF....WAVEnot really");
+        // The packer refuses a damaged sound; one can still arrive in a
+        // downloaded bundle, which takes the packed one's place.
+        _src.Write("HotRes/sound/broken.wav", SineWav(scratch, 0.1f, 440.0f, 16000));
         ASSERT_NO_FATAL_FAILURE(PackAndBoot(_src, PackOptions{}, kConfig));
+        engine::BundleWriter damaged;
+        damaged.Add(ResModule::GetResName("sound/broken.wav"), "AudioClip",
+                    std::string("RIFF....WAVEnot really"));
+        const engine::Bytes bundle = damaged.Build();
+        WriteDataRes(ResModule::GetABUrl("sound/broken.wav", false),
+                     std::string(bundle.begin(), bundle.end()));
         ResModule::SetAudioHooks(
             [] {
                 if (AudioManager* manager = AudioManager::Existing()) {

@@ -18,7 +18,6 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetDecoders.h"
 #include "engine/assets/BundleFormat.h"
-#include "engine/assets/ImageCodec.h"
 #include "engine/json/JsonParse.h"
 #include "engine/package/FileRead.h"
 #include "engine/render/MeshDocument.h"
@@ -378,10 +377,21 @@ private:
                type == "SceneData";
     }
 
+    // Media the game decodes only when it loads them: read here by the same
+    // decoders, a damaged file stops the pack instead of a player's session.
+    static bool DecodedWhenLoaded(const std::string& type) {
+        return type == "Texture2D" || type == "AudioClip" || type == "Cubemap" ||
+               type == "LightProbes";
+    }
+
     bool CheckAsset(const Asset& asset) {
         const std::string& type = asset.type;
-        if (type == "Texture2D" && !engine::SniffImage(asset.bytes)) {
-            return Fail(asset.assetPath + " is not a PNG or JPEG image");
+        if (DecodedWhenLoaded(type)) {
+            std::string error;
+            const auto decoder = engine::AssetDecoders::Find(type);
+            if (decoder && !decoder->decode(asset.name, engine::Blob(asset.bytes), error)) {
+                return Fail(asset.assetPath + " is not a usable " + type + ": " + error);
+            }
         }
         if (type == "Font") {
             std::string reason;
