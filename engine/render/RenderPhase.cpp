@@ -77,6 +77,17 @@ void DrawInto(Camera& camera, DeviceTarget& target, const Rect& pixels) {
     --depth;
 }
 
+// Each frame starts from a black screen, so what no camera covers this frame
+// (a partial viewport, disabled or depth-only cameras) shows no earlier one.
+// One whole-target clear: no scissor, cheap even when a camera clears again.
+void ClearScreen() {
+    DeviceTarget& screen = ScreenTarget();
+    RenderDevice& device = RenderDevice::Get();
+    device.BeginPass(screen, {0, 0, screen.Width(), screen.Height()});
+    const Color black(0, 0, 0, 1);
+    device.Clear(&black, true);
+}
+
 }  // namespace
 
 void RenderPhase::Install() {
@@ -145,6 +156,9 @@ void RenderPhase::RenderCameras() {
     // A camera's callbacks may destroy a later one.
     const std::vector<Camera*> cameras = Camera::allCameras();
     const std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
+    if (!cameras.empty() || RenderDevice::Started()) {
+        ClearScreen();
+    }
     for (const Ref<Camera>& camera : refs) {
         if (Camera* live = camera.Get()) {
             live->Render();

@@ -19,8 +19,9 @@ class RenderPhase {
 public:
     static constexpr float kCameraOrder = 0.0f;
 
-    // Cameras, present, then the after-present listeners. Touches the
-    // device only when a camera renders or a device is running.
+    // Clears the screen to opaque black, then cameras, present, and the
+    // after-present listeners. Touches the device only when a camera
+    // renders or a device is running.
     static void RenderCameras();
     // Draws one camera now (Camera::Render calls this through the camera's
     // renderer slot, which the first call of Install fills).

@@ -102,6 +102,35 @@ TEST_F(CameraPixelsTest, AMeshRendererAppearsWhereTheProjectionPutsIt) {
     }
 }
 
+// A white frame first, then one where the camera leaves part or all of the
+// screen undrawn: that part is black, not the white of the frame before.
+TEST_F(CameraPixelsTest, WhatNoCameraDrawsThisFrameIsBlack) {
+    struct Case {
+        const char* name;
+        void (*change)(Camera&);
+        Color32 left;
+    };
+    const Color32 white(255, 255, 255, 255);
+    const Color32 black(0, 0, 0, 255);
+    const Case cases[] = {
+        {"half-screen viewport", [](Camera& c) { c.rect = Rect(0, 0, 0.5f, 1); }, white},
+        {"camera disabled", [](Camera& c) { c.SetEnabled(false); }, black},
+        {"depth-only clear", [](Camera& c) { c.clearFlags = CameraClearFlags::Depth; }, black},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Camera* camera = MakeCamera({0, 0, 0});
+        camera->backgroundColor = Color::white;
+        _player.Frame(0.02f);
+        ASSERT_EQ(ScreenPixel(kWidth * 3 / 4, kHeight / 2), white);
+        test.change(*camera);
+        _player.Frame(0.02f);
+        EXPECT_EQ(ScreenPixel(kWidth / 4, kHeight / 2), test.left);
+        EXPECT_EQ(ScreenPixel(kWidth * 3 / 4, kHeight / 2), black);
+        Object::DestroyImmediate(camera->GetSceneObject());
+    }
+}
+
 TEST_F(CameraPixelsTest, AParticleDrawsAsABillboardWhereTheCameraProjectsIt) {
     Camera* camera = MakeCamera({0, 0, 0});
     camera->GetTransform()->SetEulerAngles({0, 10, 0});
