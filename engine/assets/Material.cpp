@@ -10,6 +10,13 @@ Material::Material(Shader* shader) {
     SetShader(shader);
 }
 
+std::shared_ptr<Material> Material::MakeBuiltin(std::string_view shader, std::string name) {
+    auto material = std::make_shared<Material>(Shader::Find(shader));
+    material->SetName(std::move(name));
+    material->_builtin.on = true;
+    return material;
+}
+
 Shader* Material::GetShader() const {
     if (Shader* shader = _shader.Get()) {
         return shader;

@@ -40,6 +40,11 @@ public:
 
     // Null with the reason in `error` for a malformed document. Thread-safe.
     static std::shared_ptr<Material> Decode(std::string_view json, std::string& error);
+    // A material a kind of renderer starts with (scripts see it as the
+    // renderer's shared material): the caller keeps it for the process, and
+    // Destroy refuses it, as every renderer of the kind draws with it. Copies
+    // are ordinary materials.
+    static std::shared_ptr<Material> MakeBuiltin(std::string_view shader, std::string name);
 
     const std::string& ShaderName() const { return _shaderName; }
     // Found by name when not set directly; null when no such shader is loaded.
@@ -89,7 +94,22 @@ public:
     void AppendTextures(std::vector<ShaderTexture>& out) const;
     bool HasMatrices() const { return !_matrices.empty(); }
 
+protected:
+    bool LivesWithOwner() const override { return _builtin.on; }
+    const char* RefusedDestroy() const override {
+        return "a built-in material cannot be destroyed; change or destroy a renderer's own "
+               "copy (Renderer.material) instead";
+    }
+
 private:
+    // Not copied: a copy of a built-in material is the copier's to destroy.
+    struct BuiltinMark {
+        bool on = false;
+        BuiltinMark() = default;
+        BuiltinMark(const BuiltinMark&) {}
+        BuiltinMark& operator=(const BuiltinMark&) { return *this; }
+    };
+
     struct TextureSlot {
         AssetReference reference;
         // Cached resolution; resolved again once the target is gone.
@@ -105,6 +125,7 @@ private:
     std::map<std::string, TextureSlot, std::less<>> _textures;
     std::map<std::string, Matrix4x4, std::less<>> _matrices;
     std::vector<std::string> _keywords;
+    BuiltinMark _builtin;
 };
 
 }  // namespace orv::engine

@@ -52,13 +52,20 @@ std::optional<Bounds> LineRenderer::LocalBounds() const {
     return box;
 }
 
+namespace {
+Material& BuiltinMaterial() {
+    static const std::shared_ptr<Material> material =
+        Material::MakeBuiltin("Unlit/Vertex Color", "Default-Line");
+    return *material;
+}
+}  // namespace
+
+LineRenderer::LineRenderer() {
+    SetSharedMaterial(&BuiltinMaterial());
+}
+
 const Material* LineRenderer::DefaultDrawMaterial() const {
-    static const std::shared_ptr<Material> material = [] {
-        auto m = std::make_shared<Material>(Shader::Find("Unlit/Vertex Color"));
-        m->SetName("Default-Line");
-        return m;
-    }();
-    return material.get();
+    return &BuiltinMaterial();
 }
 
 void LineRenderer::AddDraws(const View& view, const Bounds& worldBounds,

@@ -16,6 +16,10 @@ namespace orv::engine {
 class LineRenderer final : public Renderer {
     ORV_TYPE(LineRenderer, Renderer)
 public:
+    // Starts with the built-in material "Default-Line" as its shared material.
+    LineRenderer();
+    LineRenderer(const LineRenderer&) = default;
+
     int positionCount() const { return static_cast<int>(_positions.size()); }
     // Grows with points at the origin, or drops the last ones.
     void SetPositionCount(int count);

@@ -45,13 +45,20 @@ std::optional<Bounds> ParticleSystemRenderer::LocalBounds() const {
     return box;
 }
 
+namespace {
+Material& BuiltinMaterial() {
+    static const std::shared_ptr<Material> material =
+        Material::MakeBuiltin("Unlit/Transparent Colored", "Default-Particle");
+    return *material;
+}
+}  // namespace
+
+ParticleSystemRenderer::ParticleSystemRenderer() {
+    SetSharedMaterial(&BuiltinMaterial());
+}
+
 const Material* ParticleSystemRenderer::DefaultDrawMaterial() const {
-    static const std::shared_ptr<Material> material = [] {
-        auto m = std::make_shared<Material>(Shader::Find("Unlit/Transparent Colored"));
-        m->SetName("Default-Particle");
-        return m;
-    }();
-    return material.get();
+    return &BuiltinMaterial();
 }
 
 void ParticleSystemRenderer::AddDraws(const View& view, const Bounds& worldBounds,

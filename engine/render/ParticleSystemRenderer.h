@@ -23,6 +23,10 @@ enum class ParticleSystemRenderMode {
 class ParticleSystemRenderer final : public Renderer {
     ORV_TYPE(ParticleSystemRenderer, Renderer)
 public:
+    // Starts with the built-in material "Default-Particle" as its shared material.
+    ParticleSystemRenderer();
+    ParticleSystemRenderer(const ParticleSystemRenderer&) = default;
+
     Material* trailMaterial() const { return _trailMaterial.Get(); }
     void SetTrailMaterial(Material* material) { _trailMaterial = material; }
 

@@ -14,13 +14,20 @@ std::optional<Bounds> SpriteRenderer::LocalBounds() const {
     return sprite->bounds();
 }
 
+namespace {
+Material& BuiltinMaterial() {
+    static const std::shared_ptr<Material> material =
+        Material::MakeBuiltin("Sprites/Default", "Sprites-Default");
+    return *material;
+}
+}  // namespace
+
+SpriteRenderer::SpriteRenderer() {
+    SetSharedMaterial(&BuiltinMaterial());
+}
+
 const Material* SpriteRenderer::DefaultDrawMaterial() const {
-    static const std::shared_ptr<Material> material = [] {
-        auto m = std::make_shared<Material>(Shader::Find("Sprites/Default"));
-        m->SetName("Sprites-Default");
-        return m;
-    }();
-    return material.get();
+    return &BuiltinMaterial();
 }
 
 const DrawGeometry& SpriteRenderer::Quad(const Sprite& sprite) {

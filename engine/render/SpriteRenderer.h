@@ -14,6 +14,10 @@ namespace orv::engine {
 class SpriteRenderer final : public Renderer {
     ORV_TYPE(SpriteRenderer, Renderer)
 public:
+    // Starts with the built-in material "Sprites-Default" as its shared material.
+    SpriteRenderer();
+    SpriteRenderer(const SpriteRenderer&) = default;
+
     Sprite* sprite() const { return _sprite.Get(); }
     void SetSprite(Sprite* sprite) { _sprite = sprite; }
 

@@ -369,6 +369,53 @@ TEST_F(CameraPixelsTest, MaterialsReadFromARendererAreItsOwnCopies) {
     EXPECT_EQ(ScreenPixel(kWidth / 2 + kHeight / 4, kHeight / 2), Color32(255, 255, 255, 255));
 }
 
+// Renderers that draw with a built-in material when given none report it as
+// their shared material (kept from Destroy: every renderer of the kind draws
+// with it) and copy it for themselves on a read of `material`. Mesh and
+// skinned renderers have none: they draw with the error fallback.
+TEST_F(CameraPixelsTest, RenderersWithABuiltInDefaultReportTheMaterialTheyDrawWith) {
+    orv::test::ConsoleCapture console;
+    struct Case {
+        const char* material;
+        Renderer* (*make)();
+    };
+    const Case cases[] = {
+        {"Sprites-Default",
+         []() -> Renderer* { return SceneObject::Create("S")->AddComponent<SpriteRenderer>(); }},
+        {"Default-Line",
+         []() -> Renderer* { return SceneObject::Create("L")->AddComponent<LineRenderer>(); }},
+        {"Default-Particle",
+         []() -> Renderer* {
+             return SceneObject::Create("P")->AddComponent<ParticleSystemRenderer>();
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.material);
+        Renderer* a = test.make();
+        Renderer* b = test.make();
+        Material* builtin = a->sharedMaterial();
+        ASSERT_NE(builtin, nullptr);
+        EXPECT_EQ(builtin->Name(), test.material);
+        EXPECT_EQ(b->sharedMaterial(), builtin);
+        Material* own = a->material();
+        EXPECT_EQ(own->Name(), std::string(test.material) + " (Instance)");
+        EXPECT_EQ(a->sharedMaterial(), own);
+        EXPECT_EQ(b->sharedMaterial(), builtin);
+
+        Object::DestroyImmediate(builtin);
+        Object::Destroy(builtin);
+        _player.Frame(0.02f);
+        EXPECT_FALSE(builtin->Destroyed());
+        EXPECT_EQ(test.make()->sharedMaterial(), builtin);
+        Object::DestroyImmediate(own);
+        EXPECT_TRUE(own->Destroyed()) << "a copy is an ordinary material";
+    }
+    EXPECT_EQ(console.Count("a built-in material cannot be destroyed"), 6);
+    EXPECT_EQ(SceneObject::Create("M")->AddComponent<MeshRenderer>()->sharedMaterial(), nullptr);
+    EXPECT_EQ(SceneObject::Create("K")->AddComponent<SkinnedMeshRenderer>()->sharedMaterial(),
+              nullptr);
+}
+
 TEST_F(CameraPixelsTest, AReplacementShaderRedrawsMatchingTagsAndSkipsTheRest) {
     Camera* camera = MakeCamera({0, 0, -5}, true);
     auto opaque = Colored("Unlit/Texture", Color::red);
