@@ -5,6 +5,7 @@
 #include "engine/scene/Player.h"
 #include "toolkit/UIPanel.h"
 #include "toolkit/UIRoot.h"
+#include "toolkit/UIWidget.h"
 
 namespace orv::toolkit {
 namespace {
@@ -69,6 +70,7 @@ void PanelSystem::Pass() {
     for (UIRoot* root : UIRoot::list()) {
         root->UpdateScale();
     }
+    UIWidget::SeekPanels();
     std::vector<UIPanel*> panels = UIPanel::list();
     std::stable_sort(panels.begin(), panels.end(), [](const UIPanel* a, const UIPanel* b) {
         if (a->sortingOrder != b->sortingOrder) {

@@ -1,11 +1,12 @@
 #pragma once
 // The panel system's per-frame pass, run in the rendering phase before the
-// cameras: roots take their scale, every panel (by sorting order, then
-// depth) refills its changed widgets, rebuilds its changed draw calls and
-// submits them with render queues from 3000 upwards; then the registries
-// run, in the order they were made, so that things drawn among the widgets
-// (particle layers, skeletons) take their sorting orders after the draw
-// calls exist.
+// cameras: roots take their scale, widgets without a panel look for one
+// again (warning once each when there is none), every panel (by sorting
+// order, then depth) refills its changed widgets, rebuilds its changed draw
+// calls and submits them with render queues from 3000 upwards; then the
+// registries run, in the order they were made, so that things drawn among
+// the widgets (particle layers, skeletons) take their sorting orders after
+// the draw calls exist.
 //
 // A registry is a named list of objects with one visit per frame each;
 // adding an object twice keeps one entry, destroyed objects drop out.

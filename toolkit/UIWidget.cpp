@@ -1,12 +1,32 @@
 #include "toolkit/UIWidget.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/Console.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "toolkit/PanelSystem.h"
 #include "toolkit/UIPanel.h"
 
 namespace orv::toolkit {
+namespace {
+
+// Enabled widgets that found no panel; the panel system's pass looks again.
+std::vector<engine::Ref<UIWidget>>& Panelless() {
+    static std::vector<engine::Ref<UIWidget>> widgets;
+    return widgets;
+}
+
+std::string HierarchyPath(const engine::Transform* transform) {
+    std::string path;
+    for (const engine::Transform* t = transform; t; t = t->Parent()) {
+        path = path.empty() ? t->Name() : t->Name() + "/" + path;
+    }
+    return path;
+}
+
+}  // namespace
 
 void UIWidget::SetWidth(int value) {
     SetDimensions(value, _height);
@@ -145,6 +165,11 @@ void UIWidget::ParentHasChanged() {
     engine::Transform* transform = GetTransform();
     _state->parent = transform ? transform->Parent() : nullptr;
     UIPanel* found = IsActiveAndEnabled() ? UIPanel::Find(transform) : nullptr;
+    if (!found && IsActiveAndEnabled() && !_state->panelless) {
+        _state->panelless = true;
+        Panelless().emplace_back(this);
+        PanelSystem::Install();
+    }
     if (found == _state->panel) {
         return;
     }
@@ -153,6 +178,33 @@ void UIWidget::ParentHasChanged() {
     }
     if (found) {
         found->AddWidget(this);
+    }
+}
+
+void UIWidget::SeekPanels() {
+    const auto widgets = std::move(Panelless());
+    Panelless().clear();
+    for (const engine::Ref<UIWidget>& ref : widgets) {
+        UIWidget* widget = ref.Get();
+        if (!widget) {
+            continue;
+        }
+        State& s = *widget->_state;
+        s.panelless = false;
+        if (!widget->IsActiveAndEnabled() || s.panel) {
+            continue;
+        }
+        // A panel may have come above it without telling it (it moved under
+        // one, say); if not, it stays listed.
+        widget->ParentHasChanged();
+        if (!s.panel && !s.warnedPanelless) {
+            s.warnedPanelless = true;
+            engine::Console::LogWarning(
+                std::string(widget->GetType().Name()) + " " +
+                HierarchyPath(widget->GetTransform()) +
+                ": no UIPanel on it or above it, so it draws nothing; add a UIPanel to it "
+                "or to one of its parents");
+        }
     }
 }
 

@@ -92,6 +92,9 @@ public:
     void MarkAsChanged();
     // Finds the panel again (after the object moved under another parent).
     void ParentHasChanged();
+    // The panel system's pass: enabled widgets that found no panel look
+    // again; each one still without one logs a warning, once per widget.
+    static void SeekPanels();
 
     // The panel's pass: refills the quads (in panel space) when something
     // changed; true when they did.
@@ -129,6 +132,9 @@ private:
         const engine::Transform* parent = nullptr;
         bool changed = true;
         bool hasMatrix = false;
+        // Listed among the widgets without a panel; warned about that.
+        bool panelless = false;
+        bool warnedPanelless = false;
         engine::Matrix4x4 toPanel;
         std::vector<engine::DrawVertex> vertices;
     };

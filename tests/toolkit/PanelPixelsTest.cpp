@@ -5,6 +5,7 @@
 
 #include "engine/assets/Shader.h"
 #include "engine/text/Font.h"
+#include "tests/support/ConsoleCapture.h"
 #include "tests/support/TestFonts.h"
 #include "tests/toolkit/UIFixture.h"
 #include "toolkit/UILabel.h"
@@ -219,6 +220,24 @@ TEST_F(PanelPixelsTest, ALabelsPrintedSizeIsItsNewTextsBeforeAnyPass) {
     EXPECT_GT(label->printedSize().x, shortText.x * 2) << "the pass lays out the same";
     label->SetDimensions(30, 50);
     EXPECT_GT(label->printedSize().y, shortText.y * 2) << "wrapped at the new width";
+}
+
+// A widget under an object that carries no panel draws nothing: it says so
+// once, and draws once it sits under a panel, however it got there.
+TEST_F(PanelPixelsTest, AWidgetWithoutAPanelWarnsOnceAndDrawsOnceMovedUnderOne) {
+    orv::test::ConsoleCapture console;
+    engine::SceneObject* bare = engine::SceneObject::Create("LUi");
+    UITexture* icon = Block("Icon", 10, 5, 20, 20, kRed, 0, bare);
+    Frame();
+    Frame();
+    EXPECT_EQ(icon->panel(), nullptr);
+    EXPECT_EQ(console.Count("UITexture LUi/Icon: no UIPanel on it or above it"), 1);
+
+    icon->GetTransform()->SetParent(rootObject->GetTransform(), false);
+    Frame();
+    EXPECT_EQ(icon->panel(), panel);
+    EXPECT_EQ(PixelAt(10, 5), kRed);
+    EXPECT_EQ(console.Count("no UIPanel"), 1);
 }
 
 }  // namespace
