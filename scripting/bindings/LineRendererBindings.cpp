@@ -6,7 +6,10 @@ namespace orv {
 
 void BindLineRenderer(bind::Registry& registry) {
     using engine::LineRenderer;
-    registry.Class<LineRenderer>("LineRenderer", "Draws a polyline as a strip facing the camera.")
+    registry
+        .Class<LineRenderer>("LineRenderer",
+                             "Draws a polyline as a strip facing the camera (material: the "
+                             "built-in \"Default-Line\" until given one).")
         .Property("positionCount", &LineRenderer::positionCount, &LineRenderer::SetPositionCount,
                   "The number of points.")
         .Method("SetPosition", &LineRenderer::SetPosition, "Moves point i (from 0).")

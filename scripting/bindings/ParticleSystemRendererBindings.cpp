@@ -16,8 +16,10 @@ void BindParticleSystemRenderer(bind::Registry& registry) {
         .Value("Mesh", static_cast<int>(ParticleSystemRenderMode::Mesh))
         .Value("None", static_cast<int>(ParticleSystemRenderMode::None));
     registry
-        .Class<ParticleSystemRenderer>("ParticleSystemRenderer",
-                                       "Draws a particle system's particles as billboards.")
+        .Class<ParticleSystemRenderer>(
+            "ParticleSystemRenderer",
+            "Draws a particle system's particles as billboards (material: the built-in "
+            "\"Default-Particle\" until given one).")
         .Property("renderMode", &ParticleSystemRenderer::renderMode,
                   "Billboard, HorizontalBillboard, VerticalBillboard or None.")
         .Property("trailMaterial", &ParticleSystemRenderer::trailMaterial,

@@ -6,7 +6,10 @@ namespace orv {
 
 void BindSpriteRenderer(bind::Registry& registry) {
     using engine::SpriteRenderer;
-    registry.Class<SpriteRenderer>("SpriteRenderer", "Draws a sprite in its object's x/y plane.")
+    registry
+        .Class<SpriteRenderer>("SpriteRenderer",
+                               "Draws a sprite in its object's x/y plane (material: the built-in "
+                               "\"Sprites-Default\" until given one).")
         .Property("sprite", &SpriteRenderer::sprite, &SpriteRenderer::SetSprite,
                   "The sprite drawn.")
         .Property("color", &SpriteRenderer::color, "Tint of the sprite.")

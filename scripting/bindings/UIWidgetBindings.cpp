@@ -18,7 +18,10 @@ void BindUIWidget(bind::Registry& registry) {
         .Value("BottomLeft", 6)
         .Value("Bottom", 7)
         .Value("BottomRight", 8);
-    registry.Class<UIWidget>("UIWidget", "A rectangle the UI draws, ordered by depth in its panel.")
+    registry
+        .Class<UIWidget>("UIWidget",
+                         "A rectangle the UI draws, ordered by depth in its panel (the nearest "
+                         "UIPanel on its object or above it; without one it draws nothing).")
         .Property("width", &UIWidget::width, &UIWidget::SetWidth, "Width in UI pixels.")
         .Property("height", &UIWidget::height, &UIWidget::SetHeight, "Height in UI pixels.")
         .Property(
