@@ -4,21 +4,19 @@
 
 namespace orv::lsqlite3 {
 
-namespace {
-
-struct Backup {
-    sqlite3_backup* backup = nullptr;
-    // Both ends stay open while the backup runs.
-    std::shared_ptr<Connection> target, source;
-
-    int Finish() {
-        int rc = sqlite3_backup_finish(backup);
-        backup = nullptr;
-        target.reset();
-        source.reset();
-        return rc;
+int Backup::Finish() {
+    int rc = sqlite3_backup_finish(backup);
+    backup = nullptr;
+    for (std::shared_ptr<Connection>* end : {&target, &source}) {
+        if (*end) {
+            (*end)->backups.erase(this);
+            end->reset();
+        }
     }
-};
+    return rc;
+}
+
+namespace {
 
 Backup& CheckBackup(lua_State* L) {
     auto* bu = static_cast<Backup*>(luaL_checkudata(L, 1, kBackupMeta));
@@ -77,6 +75,8 @@ int BackupInit(lua_State* L) {
     bu->backup = backup;
     bu->target = static_cast<DbBox*>(lua_touserdata(L, 1))->conn;
     bu->source = static_cast<DbBox*>(lua_touserdata(L, 3))->conn;
+    target.backups.insert(bu);
+    source.backups.insert(bu);
     luaL_getmetatable(L, kBackupMeta);
     lua_setmetatable(L, -2);
     return 1;

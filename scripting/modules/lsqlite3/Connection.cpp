@@ -23,8 +23,11 @@ void Connection::Close() {
     for (Statement* statement : open) {
         statement->Finalize();
     }
+    std::vector<Backup*> running(backups.begin(), backups.end());
+    for (Backup* backup : running) {
+        backup->Finish();
+    }
     if (db != nullptr) {
-        // Any backup still running keeps the handle until it finishes.
         sqlite3_close_v2(db);
         db = nullptr;
     }

@@ -18,6 +18,7 @@ inline constexpr const char* kBackupMeta = ":sqlite3:bu";
 inline constexpr const char* kCtxMeta = ":sqlite3:ctx";
 
 struct Statement;
+struct Backup;
 
 // A Lua function with its user value, both held in the registry.
 struct Callback {
@@ -34,6 +35,9 @@ struct Connection {
     lua_State* home = nullptr;
     int homeRef = LUA_NOREF;
     std::set<Statement*> statements;
+    // Backups reading or writing this connection; closing finishes them,
+    // as SQLite must not step or finish a backup over a closed handle.
+    std::set<Backup*> backups;
     Callback busy, progress, trace, update, commit, rollback;
     // Nesting depth of SQLite calls that may run script callbacks; closing
     // or finalizing from inside one would pull the rug from under SQLite.
@@ -56,6 +60,13 @@ struct Statement {
     bool temp = false;  // made by db:rows/nrows/urows, finalized at the end
     bool running = false;
     void Finalize();
+};
+
+struct Backup {
+    sqlite3_backup* backup = nullptr;
+    // Both ends stay open while the backup runs.
+    std::shared_ptr<Connection> target, source;
+    int Finish();
 };
 
 // The connection of the database at idx (raises when closed); records L

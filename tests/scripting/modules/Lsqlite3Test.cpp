@@ -219,5 +219,33 @@ TEST_F(Lsqlite3Test, ModuleSurface) {
     EXPECT_NE(lua.Eval("foreign").find("not a valid SQLite3 pointer"), std::string::npos);
 }
 
+TEST_F(Lsqlite3Test, ClosingEitherEndFinishesABackup) {
+    // Each case closes one or both ends under an unfinished backup; stepping,
+    // finishing or collecting the backup afterwards used to reach SQLite with
+    // a closed handle and crash.
+    for (const char* close : {"a:close()", "b:close()", "a:close() b:close()"}) {
+        lua.Run(std::string(R"lua(
+            local sqlite3 = require "lsqlite3"
+            a, b = sqlite3.open_memory(), sqlite3.open_memory()
+            a:exec("CREATE TABLE t(x); INSERT INTO t VALUES(5)")
+            bu = sqlite3.backup_init(b, "main", a, "main")
+            )lua") +
+                close + R"lua(
+            stepped = select(2, pcall(bu.step, bu, -1))
+            finished = select(2, pcall(bu.finish, bu))
+            bu = nil
+            collectgarbage() collectgarbage()
+            other = 0
+            for _, db in ipairs({a, b}) do
+                if db:isopen() then other = other + db:exec("SELECT 1") end
+            end
+        )lua");
+        SCOPED_TRACE(close);
+        EXPECT_NE(lua.Eval("stepped").find("closed sqlite database backup"), std::string::npos);
+        EXPECT_NE(lua.Eval("finished").find("closed sqlite database backup"), std::string::npos);
+        EXPECT_EQ(lua.Eval("other"), "0");
+    }
+}
+
 }  // namespace
 }  // namespace orv
