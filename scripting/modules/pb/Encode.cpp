@@ -293,11 +293,13 @@ void EncodeScalarValue(lua_State* L, int type, int idx, std::string& out, const 
 
 void Encode(lua_State* L, State& state, int envIdx, const Type& type, int idx, std::string& out) {
     Encoder e{L, state, envIdx};
+    // The message's own hook runs busy too: clearing the types or dropping
+    // the state there would free what the encoding goes on to use.
+    BusyScope busy(state);
     PushHooked(e, type, idx);
     if (!lua_istable(L, -1)) {
         luaL_error(L, "table expected, got %s", luaL_typename(L, -1));
     }
-    BusyScope busy(state);
     EncodeMessage(e, type, lua_gettop(L), out);
     lua_pop(L, 1);
 }

@@ -281,5 +281,27 @@ message Outer { Inner inner = 1; repeated int32 list = 2; }
     EXPECT_EQ(lua.Eval("intobuffer"), "5");
 }
 
+TEST_F(PbTest, AnEncodeHookCannotChangeTheTypesInUse) {
+    Load("busy", "syntax = \"proto3\"; message Msg { int32 v = 1; }");
+    // The message's own encode hook could clear the types or drop the state
+    // the encoding goes on to use (freed memory under ASan, an empty result
+    // otherwise); each change is refused and the types stay.
+    for (const char* change : {"pb.clear()", "pb.clear('Msg')", "pb.state(nil) collectgarbage()"}) {
+        lua.Run(std::string(R"lua(
+            local pb = require "pb"
+            pb.option("enable_enchooks")
+            pb.encode_hook("Msg", function(t) )lua") +
+                change + R"lua( return t end)
+            ok, err = pcall(pb.encode, "Msg", {v = 3})
+            pb.encode_hook("Msg", nil)
+            after = pb.decode("Msg", pb.encode("Msg", {v = 4})).v
+        )lua");
+        SCOPED_TRACE(change);
+        EXPECT_EQ(lua.Eval("tostring(ok)"), "false");
+        EXPECT_NE(lua.Eval("err").find("the types cannot change"), std::string::npos);
+        EXPECT_EQ(lua.Eval("after"), "4");
+    }
+}
+
 }  // namespace
 }  // namespace orv
