@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "scripting/modules/sproto/Codec.h"
 #include "scripting/modules/sproto/Pack.h"
@@ -22,7 +21,10 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::unordered_map<const Schema*, std::unique_ptr<Schema>> schemas;
-    std::unordered_set<const Type*> types;
+    std::unordered_map<const Type*, const Schema*> types;
+    // Encodes and decodes running per schema: a script's metamethod called
+    // from one must not delete the types it walks.
+    std::unordered_map<const Schema*, int> inUse;
     std::array<const Schema*, 16> slots{};
 
     static Registry& Get() {
@@ -60,6 +62,29 @@ const Type* CheckType(lua_State* L, int idx) {
     return type;
 }
 
+// Marks the schema of a type in use for the scope.
+class InUse {
+public:
+    explicit InUse(const Type& type) {
+        Registry& r = Registry::Get();
+        std::lock_guard lock(r.mutex);
+        schema_ = r.types.at(&type);
+        ++r.inUse[schema_];
+    }
+    ~InUse() {
+        Registry& r = Registry::Get();
+        std::lock_guard lock(r.mutex);
+        if (--r.inUse[schema_] == 0) {
+            r.inUse.erase(schema_);
+        }
+    }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+private:
+    const Schema* schema_ = nullptr;
+};
+
 // Only strings: a raw pointer and length from a script could point anywhere.
 std::string_view CheckData(lua_State* L, int idx) {
     std::size_t length = 0;
@@ -74,10 +99,10 @@ int NewProto(lua_State* L) {
     }
     Registry& r = Registry::Get();
     std::lock_guard lock(r.mutex);
-    for (const auto& type : schema->types) {
-        r.types.insert(type.get());
-    }
     const Schema* key = schema.get();
+    for (const auto& type : schema->types) {
+        r.types.emplace(type.get(), key);
+    }
     r.schemas.emplace(key, std::move(schema));
     lua_pushlightuserdata(L, const_cast<Schema*>(key));
     return 1;
@@ -86,7 +111,11 @@ int NewProto(lua_State* L) {
 int DeleteProto(lua_State* L) {
     const Schema& schema = CheckSchema(L, 1);
     Registry& r = Registry::Get();
-    std::lock_guard lock(r.mutex);
+    std::unique_lock lock(r.mutex);
+    if (r.inUse.count(&schema) != 0) {
+        lock.unlock();
+        return luaL_error(L, "cannot delete a sproto while it encodes or decodes");
+    }
     for (const auto& type : schema.types) {
         r.types.erase(type.get());
     }
@@ -138,6 +167,7 @@ int Encode(lua_State* L) {
     }
     luaL_checktype(L, 2, LUA_TTABLE);
     std::string out;
+    InUse busy(*type);
     EncodeTable(L, *type, 2, out);
     lua_pushlstring(L, out.data(), out.size());
     return 1;
@@ -164,7 +194,11 @@ int Decode(lua_State* L) {
         }
         bytes = bytes.substr(0, static_cast<std::size_t>(size));
     }
-    std::size_t consumed = DecodeTable(L, *type, bytes, table);
+    std::size_t consumed = 0;
+    {
+        InUse busy(*type);
+        consumed = DecodeTable(L, *type, bytes, table);
+    }
     lua_pushvalue(L, table);
     lua_pushinteger(L, static_cast<lua_Integer>(consumed));
     return 2;

@@ -206,5 +206,37 @@ TEST_F(SprotoTest, HostileBytesRaiseErrors) {
     EXPECT_NE(lua.Eval("stale").find("not a live sproto type"), std::string::npos);
 }
 
+TEST_F(SprotoTest, AMetamethodCannotDeleteTheSchemaInUse) {
+    // A metamethod that encode or decode calls deleting the schema used to
+    // free the types the codec went on walking.
+    lua.Run(R"lua(
+        local function fresh()
+            local s = assert(core.newproto(person_schema))
+            return s, core.querytype(s, "Person")
+        end
+        local function deleting(s)
+            return function(t, k, v)
+                local ok, err = pcall(core.deleteproto, s)
+                refusals[#refusals + 1] = tostring(ok) .. ":" .. tostring(err):match("cannot delete.*")
+                if v ~= nil then rawset(t, k, v) end
+            end
+        end
+        refusals = {}
+        local s, st = fresh()
+        local bytes = core.encode(st, setmetatable({name = "a"}, {__index = deleting(s)}))
+        local back = core.decode(st, bytes, setmetatable({}, {__newindex = deleting(s)}))
+        decoded = back.name
+        local kid = setmetatable({}, {__index = deleting(s)})
+        core.encode(st, {children = {kid}})
+        core.deleteproto(s)
+        deletedAfter = select(2, pcall(core.encode, st, {}))
+    )lua");
+    EXPECT_EQ(lua.Eval("decoded"), "a");
+    EXPECT_EQ(lua.Eval("#refusals > 3"), "true");
+    EXPECT_EQ(lua.Eval("refusals[1]"), "false:cannot delete a sproto while it encodes or decodes");
+    EXPECT_EQ(lua.Eval("table.concat(refusals, ',')").find("true"), std::string::npos);
+    EXPECT_NE(lua.Eval("deletedAfter").find("not a live sproto type"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orv
