@@ -35,7 +35,7 @@ void UIInput::Changed() {
 
 void UIInput::SetValue(std::string value) {
     if (characterLimit > 0 && Utf16Length(value) > characterLimit) {
-        value.resize(ByteOffsetAtUnits(value, characterLimit));
+        value.resize(ByteOffsetAtMostUnits(value, characterLimit));
     }
     const bool changed = value != _value;
     _value = std::move(value);
@@ -56,8 +56,25 @@ void UIInput::SetSelectionEnd(int position) {
 
 void UIInput::SelectRange(int start, int end) {
     const int length = Length();
-    _selectionStart = std::clamp(start, 0, length);
-    _selectionEnd = std::clamp(end, 0, length);
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    // Never half a surrogate pair: a caret inside one moves after it, a
+    // range grows to cover the whole character.
+    auto down = [&](int units) {
+        return Utf16Length(_value.substr(0, ByteOffsetAtMostUnits(_value, units)));
+    };
+    auto up = [&](int units) {
+        return Utf16Length(_value.substr(0, ByteOffsetAtUnits(_value, units)));
+    };
+    if (start == end) {
+        _selectionStart = _selectionEnd = up(end);
+    } else if (start < end) {
+        _selectionStart = down(start);
+        _selectionEnd = up(end);
+    } else {
+        _selectionStart = up(start);
+        _selectionEnd = down(end);
+    }
 }
 
 void UIInput::Insert(std::string_view text) {
@@ -71,7 +88,7 @@ void UIInput::Insert(std::string_view text) {
         if (room <= 0) {
             inserted.clear();
         } else if (Utf16Length(inserted) > room) {
-            inserted.resize(ByteOffsetAtUnits(inserted, room));
+            inserted.resize(ByteOffsetAtMostUnits(inserted, room));
         }
     }
     if (inserted.empty() && from == to) {

@@ -30,4 +30,15 @@ std::size_t ByteOffsetAtUnits(std::string_view utf8, int units) {
     return utf8.size();
 }
 
+std::size_t ByteOffsetAtMostUnits(std::string_view utf8, int units) {
+    std::size_t offset = ByteOffsetAtUnits(utf8, units);
+    if (offset > 0 && Utf16Length(utf8.substr(0, offset)) > units) {
+        // Back to the start of the character that overshot.
+        do {
+            --offset;
+        } while (offset > 0 && (static_cast<unsigned char>(utf8[offset]) & 0xC0) == 0x80);
+    }
+    return offset;
+}
+
 }  // namespace orv::toolkit

@@ -13,5 +13,8 @@ int Utf16Length(std::string_view utf8);
 // inside a pair or past the end snap to the next boundary (or the end).
 // Negative counts give 0.
 std::size_t ByteOffsetAtUnits(std::string_view utf8, int units);
+// The same, but a unit count inside a pair snaps back to the pair's start:
+// the longest prefix of at most that many units.
+std::size_t ByteOffsetAtMostUnits(std::string_view utf8, int units);
 
 }  // namespace orv::toolkit

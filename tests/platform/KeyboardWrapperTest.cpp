@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -110,6 +111,52 @@ TEST_F(KeyboardWrapperTest, DeletionsPastTheBufferReachIntoTheFieldInUtf16Units)
     EXPECT_EQ(keyboard->text(), "");
     EXPECT_EQ(keyboard->composingLen(), 0);
     EXPECT_EQ(keyboard->leftMoveLen(), 0);
+}
+
+TEST_F(KeyboardWrapperTest, NoEditOrLimitSplitsASurrogatePair) {
+    const std::string smile = "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::string value;
+        int caret;
+    };
+    const Case cases[] = {
+        {"a limit inside a pair cuts before it",
+         [&] {
+             input->characterLimit = 3;
+             input->SetValue("");
+             input->Insert(smile + smile);
+         },
+         smile, 2},
+        {"a limited value cuts before a pair",
+         [&] {
+             input->characterLimit = 3;
+             input->SetValue(smile + smile + "x");
+         },
+         smile, 2},
+        {"a caret inside a pair moves after it",
+         [&] {
+             input->SetValue("a" + smile + "b");
+             input->SelectRange(2, 2);
+             input->DoBackspace();
+         },
+         "ab", 1},
+        {"deleting half a pair deletes the character",
+         [&] {
+             Native().DeleteSurroundingText(1, 0);
+             Frame();
+         },
+         "h\xC3\xA9llo", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input->characterLimit = 0;
+        input->SetValue(kStart);
+        c.edit();
+        EXPECT_EQ(input->value(), c.value);
+        EXPECT_EQ(input->cursorPosition(), c.caret);
+    }
 }
 
 TEST_F(KeyboardWrapperTest, NegativeLengthsFromTheNativeSideCountAsNothing) {
