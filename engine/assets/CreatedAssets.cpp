@@ -1,6 +1,7 @@
 #include "engine/assets/CreatedAssets.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace orv::engine {
 
@@ -14,7 +15,16 @@ Kept& TheKept() {
     return kept;
 }
 void Sweep(Kept& kept) {
-    std::erase_if(kept.assets, [](const std::shared_ptr<Object>& a) { return a->Destroyed(); });
+    auto alive =
+        std::stable_partition(kept.assets.begin(), kept.assets.end(),
+                              [](const std::shared_ptr<Object>& a) { return !a->Destroyed(); });
+    if (alive == kept.assets.end()) {
+        return;
+    }
+    // Freed once out of the list: a destructor may make or keep assets.
+    std::vector<std::shared_ptr<Object>> gone(std::make_move_iterator(alive),
+                                              std::make_move_iterator(kept.assets.end()));
+    kept.assets.erase(alive, kept.assets.end());
 }
 }  // namespace
 
@@ -29,6 +39,10 @@ void CreatedAssets::Add(std::shared_ptr<Object> asset) {
         kept.sweepAt = std::max<std::size_t>(64, kept.assets.size() * 2);
     }
     kept.assets.push_back(std::move(asset));
+}
+
+void CreatedAssets::ReleaseDestroyed() {
+    Sweep(TheKept());
 }
 
 std::size_t CreatedAssets::Count() {

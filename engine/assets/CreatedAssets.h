@@ -1,8 +1,8 @@
 #pragma once
 // The owner of assets made at run time rather than loaded (materials,
 // sprites, meshes and render textures a script creates): each is kept
-// until it is destroyed (Object.Destroy), as the platform keeps them.
-// Main thread only.
+// until it is destroyed (Object.Destroy), as the platform keeps them, and
+// let go of at the end of that frame. Main thread only.
 
 #include <memory>
 #include <vector>
@@ -22,6 +22,9 @@ public:
     }
     // Assets kept and not destroyed.
     static std::size_t Count();
+    // Lets go of the destroyed ones (the player does at each frame's end),
+    // so that their memory and device resources go with the destroy.
+    static void ReleaseDestroyed();
 
 private:
     static void Add(std::shared_ptr<Object> asset);

@@ -11,6 +11,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/RunClock.h"
 #include "engine/Time.h"
+#include "engine/assets/CreatedAssets.h"
 #include "engine/audio/AudioPhase.h"
 #include "engine/render/RenderPhase.h"
 #include "engine/scene/Behaviour.h"
@@ -210,6 +211,7 @@ void Player::Frame(float dt) {
     SceneManager::RunPending();
     Object::ProcessPendingDestroys();
     PreferenceStore::CommitFrame();
+    CreatedAssets::ReleaseDestroyed();
     _graveyard.clear();
     CompactLists();
     _inFrame = false;

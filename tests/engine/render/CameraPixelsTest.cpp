@@ -8,6 +8,7 @@
 
 #include "engine/Screen.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/assets/CreatedAssets.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Sprite.h"
 #include "engine/render/Camera.h"
@@ -230,6 +231,37 @@ TEST_F(CameraPixelsTest, ARenderTextureCamerasPixelsShowWhenBlittedToTheScreen) 
     // The offscreen camera's 2x2-unit view is stretched over the screen.
     EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), Color32(Color::yellow));
     EXPECT_EQ(ScreenPixel(2, 2), Color32(0, 0, 0, 255));
+}
+
+TEST_F(CameraPixelsTest, DestroyedCreatedAssetsInUseAreFreedByTheFramesEnd) {
+    // Assets scripts make (a camera's render texture, a quad's material, its
+    // mesh and texture) used to stay in memory, and on the device, until 64
+    // more had been made. Each is freed at the end of the frame that destroys
+    // it, and the frames after it draw without it.
+    auto keep = [](auto asset) {
+        std::weak_ptr<Object> weak = asset;
+        CreatedAssets::Keep(std::move(asset));
+        return weak;
+    };
+    Camera* offscreen = MakeCamera({0, 0, -5}, true);
+    auto target = keep(std::make_shared<RenderTexture>(32, 32, 24));
+    offscreen->targetTexture = static_cast<RenderTexture*>(target.lock().get());
+    auto texture = keep(std::make_shared<Texture2D>(4, 4));
+    auto material = keep(Colored("Unlit/Texture", Color::yellow));
+    auto* mat = static_cast<Material*>(material.lock().get());
+    mat->SetMainTexture(static_cast<Texture2D*>(texture.lock().get()));
+    auto mesh = keep(Mesh::CreateQuad(1, 1));
+    MeshRenderer* quad = MakeQuad("Quad", {0, 0, 0}, mat);
+    quad->GetSceneObject()->GetComponent<MeshFilter>()->SetSharedMesh(
+        static_cast<Mesh*>(mesh.lock().get()));
+    _player.Frame(0.02f);
+    for (auto* weak : {&target, &texture, &material, &mesh}) {
+        Object::DestroyImmediate(weak->lock().get());
+        EXPECT_FALSE(weak->expired()) << "kept while the frame runs";
+        _player.Frame(0.02f);
+        EXPECT_TRUE(weak->expired());
+    }
+    _player.Frame(0.02f);
 }
 
 TEST_F(CameraPixelsTest, APropertyBlockRecoloursOneRendererOfASharedMaterial) {
