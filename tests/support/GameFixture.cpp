@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/MainThread.h"
 #include "engine/Time.h"
+#include "tests/support/PollUntil.h"
 
 namespace orv::test {
 
@@ -45,6 +46,12 @@ void GameFixture::Frames(int count, float dt) {
     for (int i = 0; i < count; ++i) {
         _player->Frame(dt);
     }
+}
+
+::testing::AssertionResult GameFixture::FrameUntil(const std::function<bool()>& condition,
+                                                   std::string_view awaited,
+                                                   std::chrono::milliseconds timeout, float dt) {
+    return PollUntil([&] { _player->Frame(dt); }, condition, timeout, awaited);
 }
 
 }  // namespace orv::test

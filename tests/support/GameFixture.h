@@ -2,7 +2,12 @@
 // A player running the first scene on a temporary package and data
 // directory, as `orv run` boots it. Tests step it frame by frame.
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "engine/Application.h"
 #include "engine/scene/Player.h"
@@ -20,6 +25,12 @@ public:
     void Boot();
     void Frame(float dt = 1.0f / 30.0f);
     void Frames(int count, float dt = 1.0f / 30.0f);
+    // Steps frames until the condition holds, for at most `timeout` of real
+    // time (loads, transfers and peers work on threads of their own). The
+    // failure names what was awaited.
+    ::testing::AssertionResult FrameUntil(
+        const std::function<bool()>& condition, std::string_view awaited,
+        std::chrono::milliseconds timeout = std::chrono::seconds(10), float dt = 1.0f / 30.0f);
 
     engine::Player& GetPlayer() { return *_player; }
     const TempDir& Package() const { return _package; }

@@ -1,6 +1,8 @@
 -- Runs the demo's steps one after another. Each step is a function that
--- gets done(ok, detail); a step that does not finish in time fails. Every
--- step prints one line as it finishes.
+-- gets done(ok, detail); a step that does not finish in time fails, and so
+-- does one during which any script error is reported (from the step itself
+-- or from a callback, routine or handler it started). Every step prints one
+-- line as it finishes.
 local Steps = {}
 Steps.__index = Steps
 
@@ -76,11 +78,17 @@ function Steps:Run(onFinished)
             end
         end
         OrvCo.WaitForFrame(1, sample, sampler)
+        local gameHook = __G__TRACKBACK_ERROR__
+        local stepHook
         local function done(ok, detail)
             if finished then
                 return
             end
             finished = true
+            -- Left alone if the step put in a hook of its own.
+            if __G__TRACKBACK_ERROR__ == stepHook then
+                __G__TRACKBACK_ERROR__ = gameHook
+            end
             OrvCo.StopWait(timer)
             OrvCo.StopWait(sampler)
             self:Record(step.name, ok, detail, frames)
@@ -88,6 +96,17 @@ function Steps:Run(onFinished)
             -- framework callback that finished this one.
             OrvCo.WaitForFrame(1, nextStep, self.tag .. ".next." .. index)
         end
+        -- An error in a later callback of the step is reported, not raised
+        -- to here: without this the step would fail only by its time-out.
+        stepHook = function(prefix, message, stackTrace)
+            if gameHook then
+                gameHook(prefix, message, stackTrace)
+            end
+            if prefix == "LUA ERROR: " then
+                done(false, "error: " .. tostring(message))
+            end
+        end
+        __G__TRACKBACK_ERROR__ = stepHook
         OrvCo.WaitForTime(step.timeout, function()
             done(false, "no answer within " .. step.timeout .. " s")
         end, timer)
