@@ -3,6 +3,7 @@
 // use at the moment of each one, the process holds no more threads,
 // descriptors, loaders or Lua registry entries than after the first start.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -31,23 +32,25 @@ namespace {
 // Each start opens a connection and sends a frame, starts a request, two
 // downloads, a routine and two loads, and says when the echo came back. A
 // restart then finds all of them in use: the trickling answers take six
-// seconds, the routine waits 100 seconds, one loader reference is held by
-// the state and one by a callback's upvalue.
+// seconds, the routine waits a day, one loader reference is held by the
+// state and one by a callback's upvalue. The transfers name their start, so
+// that the test can tell when this start's are on the wire.
 constexpr const char* kMain = R"(
 function main()
     local url = PreferenceStore.GetString("restart.url")
+    local start = "?start=" .. PreferenceStore.GetInt("restart.start")
     local sc = SocketConnection.Create()
     sc.OnSocketConnected = function(s) s:Send(1, s:NextSequence(), "ping") end
     sc.OnSocketMessage = function(s, id, f, b, body) print("echo " .. body) end
     sc:Connect("127.0.0.1", PreferenceStore.GetInt("restart.port"))
 
-    local request = HttpRequest.New(url .. "/slow", "GET")
+    local request = HttpRequest.New(url .. "/slow" .. start, "GET")
     request:AddCallback(function(res) print("request done") end)
     request:Send()
-    ResManager.DownloadBytes(url .. "/bytes", function(status, bytes) end)
-    ResManager.DownloadFile(url .. "/file", "", "restart/file.bin", function(status) end)
+    ResManager.DownloadBytes(url .. "/bytes" .. start, function(status, bytes) end)
+    ResManager.DownloadFile(url .. "/file" .. start, "", "restart/file.bin", function(status) end)
 
-    OrvCo.WaitForTime(100, function() print("never") end, "restart.wait")
+    OrvCo.WaitForTime(86400, function() print("never") end, "restart.wait")
     ResManager.LoadAsset("text/hello.txt", TextAsset)
     ResManager.LoadAssetAsync("ui/common/icon.png", Texture2D, function(ok, tex, loader)
         held = loader
@@ -101,10 +104,11 @@ protected:
         trickle.fault = test::HttpTestServer::Fault::Trickle;
         trickle.chunks = 30;
         trickle.interval = std::chrono::milliseconds(200);
-        for (const char* path : {"/slow", "/bytes", "/file"}) {
+        for (const char* path : kTransfers) {
             http.Route(path, trickle);
         }
         engine::PreferenceStore::SetString("restart.url", http.Url(""));
+        engine::PreferenceStore::SetInt("restart.start", 1);
         engine::PreferenceStore::SetInt("restart.port", server.Port());
         // Small frames: the loading window is drawn at every restart.
         engine::Screen::SetResolution(128, 72, false);
@@ -112,15 +116,22 @@ protected:
     }
     void TearDown() override { engine::Screen::Reset(); }
 
-    // Steps frames until this start's game has its echo back.
+    // Restarts the game as the given start and steps frames until it has its
+    // echo back.
+    void Restart(int start) {
+        engine::PreferenceStore::SetInt("restart.start", start);
+        OrvApp::NeedRestart = true;
+        UntilStarted(start);
+    }
     void UntilStarted(int start) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            game.Frame();
-            if (console.Count("echo ping") >= start && console.Count("game started") >= start &&
-                LuaManager::Instance->HasLiveState()) {
-                return;
-            }
+        if (game.FrameUntil(
+                [&] {
+                    return console.Count("echo ping") >= start &&
+                           console.Count("game started") >= start &&
+                           LuaManager::Instance->HasLiveState();
+                },
+                "the start to finish")) {
+            return;
         }
         std::string lines;
         for (const std::string& text : console.Texts()) {
@@ -128,6 +139,25 @@ protected:
         }
         FAIL() << "start " << start << " did not finish:\n" << lines;
     }
+    // Steps frames until the server is answering every transfer of this
+    // start. Before that, how many of their threads (a file download has two)
+    // and descriptors exist depends on how far the client has got, so counts
+    // taken earlier are not comparable.
+    void UntilTransfersArrive(int start) {
+        const std::string tag = std::to_string(start);
+        auto arrived = [&](const char* path) {
+            auto requests = http.Requests(path);
+            return std::any_of(requests.begin(), requests.end(), [&](const auto& request) {
+                auto it = request.params.find("start");
+                return it != request.params.end() && it->second == tag;
+            });
+        };
+        ASSERT_TRUE(game.FrameUntil(
+            [&] { return std::all_of(std::begin(kTransfers), std::end(kTransfers), arrived); },
+            "the transfers of the start to reach the server"));
+    }
+
+    static constexpr const char* kTransfers[] = {"/slow", "/bytes", "/file"};
 
     test::TempDir source;
     test::GameServer server{{.echo = true}};
@@ -141,27 +171,28 @@ TEST_F(CleanRestartTest, TwoHundredRestartsInTheMiddleOfEverythingLeaveTheCounts
     // The first two starts bring up what lives for the whole process (the
     // I/O and HTTP threads, the first state's libraries).
     UntilStarted(1);
-    OrvApp::NeedRestart = true;
-    UntilStarted(2);
+    Restart(2);
+    UntilTransfersArrive(2);
     const Counts first;
     EXPECT_EQ(first.connections, 1u);
     EXPECT_GE(first.requests, 1u) << "the trickles are still in flight";
 
     for (int start = 3; start < kRestarts + 3 && !HasFatalFailure(); ++start) {
-        OrvApp::NeedRestart = true;
-        UntilStarted(start);
+        Restart(start);
     }
+    UntilTransfersArrive(kRestarts + 2);
     const std::size_t connections = SocketConnection::Live().size();
     const std::size_t requests = engine::WebRequest::InFlight().size();
     // The servers here are in this process: their side of a connection the
     // restart cut closes (and its thread ends) when their next read or write
     // fails. What the client leaks never comes back, and the trickles it
     // would leak last longer than this.
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while ((test::DescriptorCount() > first.descriptors || test::ThreadCount() > first.threads) &&
-           std::chrono::steady_clock::now() < settle) {
-        game.Frame();
-    }
+    game.FrameUntil(
+        [&] {
+            return test::DescriptorCount() <= first.descriptors &&
+                   test::ThreadCount() <= first.threads;
+        },
+        "the counts to settle", std::chrono::seconds(3));
     Counts last;
     last.connections = connections;
     last.requests = requests;
