@@ -47,7 +47,9 @@ if [ $# -ge 3 ]; then
   work=$(realpath "$work")
   keep=1
 else
-  work=$(mktemp -d)
+  # Named, not the bare "tmp.*" of mktemp: a sweep of stale temporary
+  # folders by some other job on the machine must not take it mid-run.
+  work=$(mktemp -d "${TMPDIR:-/tmp}/orv-demo-work.XXXXXX")
   keep=0
 fi
 if [ -z "$out" ]; then

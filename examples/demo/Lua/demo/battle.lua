@@ -25,6 +25,10 @@ local WALK_SPEED = 1.5
 local SHAKE, SHAKE_FOR = 0.12, 0.25
 -- Seconds after the hit.
 local CAPTURE_AFTER, END_AFTER = 0.3, 0.9
+-- Frames after the hit before the capture, at least: the damage number's
+-- tween first moves it after the scripts' update of the frame that follows
+-- the hit, and on a loaded machine that one frame can last CAPTURE_AFTER.
+local CAPTURE_FRAMES = 2
 
 local function Distance(a, b)
     return math.sqrt((a.x - b.x) ^ 2 + (a.y - b.y) ^ 2 + (a.z - b.z) ^ 2)
@@ -136,13 +140,15 @@ function Fight:Attack(dt)
     end
     if self.hitAt then
         self:FollowValue()
+        self.framesSinceHit = (self.framesSinceHit or -1) + 1
     end
     self.shaken = math.max(self.shaken, self.stage:ShakeStep(dt))
     local since = self.hitAt and self.t - self.hitAt or 0
-    if since >= CAPTURE_AFTER and not self.captured then
+    local shown = since >= CAPTURE_AFTER and (self.framesSinceHit or 0) >= CAPTURE_FRAMES
+    if shown and not self.captured then
         self:Capture()
     end
-    if since >= END_AFTER then
+    if since >= END_AFTER and self.captured then
         self:Finish()
     end
 end
