@@ -17,12 +17,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "apps/orv/pack/Pack.h"
 #include "engine/assets/Texture2D.h"
 #include "tests/support/AudioTap.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
 
 namespace orv {
@@ -86,14 +87,15 @@ public:
         return text.str();
     }
     // Waits (bounded) until the output holds the text.
-    bool WaitForOutput(const std::string& text) const {
-        return Within([&] { return Output().find(text) != std::string::npos; });
+    ::testing::AssertionResult WaitForOutput(const std::string& text) const {
+        return Within([&] { return Output().find(text) != std::string::npos; },
+                      "\"" + text + "\" in the output");
     }
     void Signal(int number) const { kill(_pid, number); }
     // The exit status once the program has ended (bounded), else -1.
     int WaitForExit() {
         int status = 0;
-        if (!Within([&] { return waitpid(_pid, &status, WNOHANG) == _pid; })) {
+        if (!Within([&] { return waitpid(_pid, &status, WNOHANG) == _pid; }, "the exit")) {
             return -1;
         }
         _pid = -1;
@@ -101,16 +103,10 @@ public:
     }
 
 private:
-    template <class Predicate>
-    static bool Within(Predicate done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+    static ::testing::AssertionResult Within(const std::function<bool()>& done,
+                                             std::string_view awaited) {
+        return test::WaitFor(done, std::chrono::seconds(20), awaited,
+                             std::chrono::milliseconds(10));
     }
 
     std::filesystem::path _output;

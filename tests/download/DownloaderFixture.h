@@ -10,7 +10,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "download/ResDownloader.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/TempDir.h"
 
 namespace orv::test {
@@ -48,19 +48,10 @@ protected:
     }
 
     // Runs frames (dt 0.02) until done() holds, for at most `timeout` of real time.
-    bool FramesUntil(const std::function<bool()>& done,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            player.Frame(0.02f);
-            if (done()) {
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    ::testing::AssertionResult FramesUntil(
+        const std::function<bool()>& done,
+        std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        return PollUntil([&] { player.Frame(0.02f); }, done, timeout);
     }
 
     bool Warned(const std::string& text) {

@@ -73,11 +73,8 @@ TEST_F(DownloaderTest, AClientKilledDuringTheWriteLeavesOldOrNewNeverAMix) {
         std::filesystem::remove(tmp);
         pid_t child = StartChild(nginx.Url("/big.bytes"), dest.string(), md5);
         ASSERT_GT(child, 0);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!std::filesystem::exists(tmp) && Read(dest) == old &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        WaitFor([&] { return std::filesystem::exists(tmp) || Read(dest) != old; },
+                std::chrono::seconds(20), "the write", std::chrono::microseconds(200));
         // The child really got to the write (else this test shows nothing).
         bool writing = std::filesystem::exists(tmp) || Read(dest) != old;
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

@@ -7,12 +7,12 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Console.h"
 #include "engine/Format.h"
 #include "net/SocketConnection.h"
+#include "tests/support/PollUntil.h"
 
 namespace orv::test {
 
@@ -95,19 +95,10 @@ public:
         connection.ProcessEvents(_time);
     }
 
-    bool Until(SocketConnection& connection, const std::function<bool()>& condition,
-               std::chrono::milliseconds bound = std::chrono::seconds(10)) {
-        auto end = std::chrono::steady_clock::now() + bound;
-        for (;;) {
-            Step(connection);
-            if (condition()) {
-                return true;
-            }
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    ::testing::AssertionResult Until(SocketConnection& connection,
+                                     const std::function<bool()>& condition,
+                                     std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+        return PollUntil([&] { Step(connection); }, condition, bound);
     }
 
     float Time() const { return _time; }

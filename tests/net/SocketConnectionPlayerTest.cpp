@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "engine/Time.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "net/SocketConnection.h"
 #include "tests/net/NetTestSupport.h"
-#include "tests/support/ProcessCounts.h"
 #include "tests/support/GameServer.h"
+#include "tests/support/ProcessCounts.h"
 
 namespace orv::test {
 namespace {
@@ -19,18 +18,8 @@ namespace {
 using engine::Player;
 using engine::Ref;
 
-bool FramesUntil(Player& player, const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        player.Frame(1.0f / 60.0f);
-        if (condition()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+::testing::AssertionResult FramesUntil(Player& player, const std::function<bool()>& condition) {
+    return PollUntil([&] { player.Frame(1.0f / 60.0f); }, condition, std::chrono::seconds(10));
 }
 
 TEST(SocketConnectionComponent, TalksToTheServerWhileThePlayerStepsFrames) {
@@ -90,10 +79,7 @@ TEST(SocketConnectionComponent, DestroyingItsObjectEndsTheConnectionsThreads) {
         EXPECT_TRUE(server.WaitForPeerClose());
     }
     // A joined thread can linger in /proc for a moment after its join.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ThreadCount() > threads && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    WaitFor([&] { return ThreadCount() <= threads; }, std::chrono::seconds(5));
     EXPECT_LE(ThreadCount(), threads);
 }
 

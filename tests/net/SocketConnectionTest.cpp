@@ -217,10 +217,8 @@ TEST(SocketConnection, AMessageDeliveredAfterTheDropIsDiscarded) {
     const float before = c.frames.Time();
     ASSERT_TRUE(server.Send(GameServer::Frame(9, 1, 1, Bytes({1}))));
     // The frame has been read (and queued) once the receive time is stamped.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (c.connection.LastReceiveTime() != before && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(WaitFor([&] { return c.connection.LastReceiveTime() == before; },
+                        std::chrono::seconds(10), "the frame to be read"));
     c.connection.Disconnect(false);
     ASSERT_TRUE(c.frames.Until(c.connection, [&] { return c.recorder.Has("Disconnected"); }));
     EXPECT_TRUE(c.recorder.messages.empty());

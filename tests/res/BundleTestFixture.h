@@ -28,6 +28,7 @@
 #include "res/loader/AssetBundleManifestLoader.h"
 #include "tests/res/ResFixture.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/support/PollUntil.h"
 
 namespace orv::test {
 
@@ -131,17 +132,14 @@ protected:
         return count;
     }
 
-    // Steps frames until done() holds, for at most a few seconds of real time
-    // (the engine reads bundle files on its loading thread).
-    bool FramesUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            _player.Frame(1.0f / 30.0f);
+    // Steps frames until done() holds (no frame when it holds already), for
+    // at most a few seconds of real time (the engine reads bundle files on
+    // its loading thread).
+    ::testing::AssertionResult FramesUntil(const std::function<bool()>& done) {
+        if (done()) {
+            return ::testing::AssertionSuccess();
         }
-        return true;
+        return PollUntil([&] { _player.Frame(1.0f / 30.0f); }, done, std::chrono::seconds(10));
     }
 
     engine::Player _player;

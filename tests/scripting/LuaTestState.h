@@ -3,13 +3,13 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/Player.h"
 #include "scripting/bind/LuaState.h"
+#include "tests/support/PollUntil.h"
 
 namespace orv::test {
 
@@ -35,16 +35,13 @@ public:
     }
     // Steps the player until the expression is true, within a wall-clock
     // bound (work on other threads, such as transfers, decides it).
-    bool FramesUntil(engine::Player& player, const std::string& expression) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Eval(expression) == "true") {
-                return true;
-            }
-            player.Frame(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::testing::AssertionResult FramesUntil(engine::Player& player, const std::string& expression,
+                                           float dt = 0.01f) {
+        auto holds = [&] { return Eval(expression) == "true"; };
+        if (holds()) {
+            return ::testing::AssertionSuccess();
         }
-        return false;
+        return PollUntil([&] { player.Frame(dt); }, holds, std::chrono::seconds(10), expression);
     }
     // Evaluates an expression to a string.
     std::string Eval(const std::string& expression) {

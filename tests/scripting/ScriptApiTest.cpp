@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "core/GameLangHolder.h"
 #include "core/OrvDef.h"
@@ -251,11 +249,7 @@ TEST_F(ScriptApiTest, SocketConnectionDrivenFromAScript) {
         sc.OnSocketError = function(c, text) log[#log + 1] = "error " .. text end
         sc:Connect(host, port)
     )");
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (lua->Eval("echoed ~= nil") != "true" && std::chrono::steady_clock::now() < end) {
-        player.Frame(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(lua->FramesUntil(player, "echoed ~= nil", 1.0f / 60.0f));
     EXPECT_EQ(lua->Eval("table.concat(log, ';')"), "connected;message 42 1 8");
     EXPECT_EQ(lua->Eval("echoed == 'hi\\0there'"), "true");
     player.Frame(1.0f / 60.0f);

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/PollUntil.h"
+
 namespace orv::test {
 
 namespace {
@@ -189,9 +191,8 @@ HttpTestServer::HttpTestServer() : _impl(std::make_unique<Impl>()) {
     _impl->thread = std::thread([this] { _impl->server.listen_after_bind(); });
     // A stop() that comes before the listening loop has started is lost and
     // leaves the loop (and the destructor's join) waiting for good.
-    for (int i = 0; i < 5000 && !_impl->server.is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitFor([this] { return _impl->server.is_running(); }, std::chrono::seconds(5),
+            "the listening loop");
 }
 
 HttpTestServer::~HttpTestServer() {

@@ -4,25 +4,16 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "engine/MainThread.h"
+#include "tests/support/PollUntil.h"
 
 namespace orv::test {
 
-inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        engine::MainThread::RunPending();
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+inline ::testing::AssertionResult PumpUntil(
+    const std::function<bool()>& done,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return PollUntil([] { engine::MainThread::RunPending(); }, done, timeout);
 }
 
 }  // namespace orv::test

@@ -12,7 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+
+#include "tests/support/PollUntil.h"
 
 namespace orv::test {
 
@@ -20,6 +21,17 @@ namespace {
 
 bool Executable(const std::filesystem::path& path) {
     return access(path.c_str(), X_OK) == 0;
+}
+
+bool PortOpen(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    bool open = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return open;
 }
 
 }  // namespace
@@ -41,21 +53,8 @@ int FreeLoopbackPort() {
 }
 
 bool WaitForPort(int port, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        close(fd);
-        if (ok) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return WaitFor([port] { return PortOpen(port); }, std::chrono::milliseconds(timeoutMs),
+                   "the port", std::chrono::milliseconds(5));
 }
 
 std::string Nginx::Binary() {
@@ -167,19 +166,22 @@ bool Nginx::TryStart() {
         return false;
     }
     _pid = pid;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = -1;
-            return false;
-        }
-        if (WaitForPort(_port, 20)) {
-            return true;
-        }
+    bool exited = false;
+    const bool listening = WaitFor(
+        [&] {
+            int status = 0;
+            exited = waitpid(_pid, &status, WNOHANG) == _pid;
+            return exited || PortOpen(_port);
+        },
+        std::chrono::seconds(10), "nginx to listen", std::chrono::milliseconds(5));
+    if (exited) {
+        _pid = -1;
+        return false;
     }
-    Stop(SIGKILL);
-    return false;
+    if (!listening) {
+        Stop(SIGKILL);
+    }
+    return listening;
 }
 
 }  // namespace orv::test

@@ -2,7 +2,6 @@
 // restart gives their references back before preloading them afresh.
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,16 +24,8 @@ std::shared_ptr<AbstractLoader> Cached(const std::string& url) {
 }
 
 // The bundles load on worker threads, so a loaded machine may take many
-// frames: step frames until the condition holds, bounded by wall time.
-bool FrameUntil(test::GameFixture& game, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        game.Frame();
-    }
-    return true;
-}
+// frames.
+constexpr std::chrono::seconds kLoadBound{20};
 
 TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesThem) {
     test::ConsoleCapture console;
@@ -52,10 +43,12 @@ TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesTh
     ASSERT_TRUE(Pack(source.Str(), game.Package().Str(), options, summary, error)) << error;
     game.Boot();
     std::shared_ptr<AbstractLoader> first;
-    ASSERT_TRUE(FrameUntil(game, [&] { return (first = Cached("ui/pre.bytes")) != nullptr; }));
+    ASSERT_TRUE(game.FrameUntil([&] { return (first = Cached("ui/pre.bytes")) != nullptr; },
+                                "the preload", kLoadBound));
     EXPECT_TRUE(UIManager::IsOpen("ui_loading"));
     EXPECT_EQ(first->RefCount(), 1);
-    FrameUntil(game, [&] { return console.Count("Preload of the configured bundles failed") > 0; });
+    game.FrameUntil([&] { return console.Contains("Preload of the configured bundles failed"); },
+                    "the preload failure", kLoadBound);
     EXPECT_EQ(console.Count("Preload of the configured bundles failed"), 1)
         << "the missing bundle is reported";
 
@@ -63,7 +56,8 @@ TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesTh
     game.Frame();
     EXPECT_TRUE(first->IsDisposed()) << "the restart released the preload";
     std::shared_ptr<AbstractLoader> second;
-    ASSERT_TRUE(FrameUntil(game, [&] { return (second = Cached("ui/pre.bytes")) != nullptr; }));
+    ASSERT_TRUE(game.FrameUntil([&] { return (second = Cached("ui/pre.bytes")) != nullptr; },
+                                "the preload after the restart", kLoadBound));
     EXPECT_NE(second, first);
     EXPECT_EQ(second->RefCount(), 1);
 }
