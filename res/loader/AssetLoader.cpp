@@ -52,7 +52,7 @@ void AssetLoader::Load() {
     engine::Object* asset =
         bundle ? bundle->LoadAsset(ResModule::GetResName(Url()), *Type()) : nullptr;
     if (!asset) {
-        LogMissingAsset(Url(), *GetDependency(), *Type(), bundle != nullptr);
+        LogMissingAsset(Url(), *GetDependency(), *Type(), bundle);
     }
     OnFinish(asset);
 }
@@ -70,7 +70,7 @@ engine::Routine AssetLoader::LoadRoutine(std::shared_ptr<AssetLoader> self) {
     engine::Ref<engine::AssetBundle> bundle;
     co_await LoadBundleAsync(*self->GetDependency(), bundle);
     if (!bundle) {
-        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), false);
+        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), nullptr);
         self->OnFinish(nullptr);
         co_return;
     }
@@ -80,7 +80,7 @@ engine::Routine AssetLoader::LoadRoutine(std::shared_ptr<AssetLoader> self) {
     } while (!request->IsDone());
     engine::Object* asset = request->GetAsset();
     if (!asset) {
-        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), true);
+        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), bundle.Get());
     }
     self->OnFinish(asset);
 }

@@ -39,11 +39,14 @@ engine::Routine LoadBundleAsync(Dependency& dependency, engine::Ref<engine::Asse
     }
 }
 
-void LogMissingAsset(const std::string& assetPath, const Dependency& bundle,
-                     const engine::Type& type, bool bundleLoaded) {
+void LogMissingAsset(const std::string& assetPath, const Dependency& dependency,
+                     const engine::Type& type, const engine::AssetBundle* loaded) {
+    const char* why = !loaded ? "the bundle did not load"
+                      : loaded->Contains(ResModule::GetResName(assetPath))
+                          ? "the bundle's asset of that name does not read as that type"
+                          : "the bundle has no such asset";
     OrvLog::Error("AssetLoader", "cannot load asset {0} as {1} from bundle {2}: {3}", assetPath,
-                  type.Name(), bundle.Url,
-                  bundleLoaded ? "the bundle has no such asset" : "the bundle did not load");
+                  type.Name(), dependency.Url, why);
 }
 
 }  // namespace orv

@@ -29,8 +29,9 @@ engine::AssetBundle* LoadBundleSync(Dependency& dependency);
 engine::Routine LoadBundleAsync(Dependency& dependency, engine::Ref<engine::AssetBundle>& bundle);
 
 // The one error line of an asset that could not be had: its path, its
-// bundle, the type asked for, and whether the bundle itself loaded.
-void LogMissingAsset(const std::string& assetPath, const Dependency& bundle,
-                     const engine::Type& type, bool bundleLoaded);
+// bundle, the type asked for, and why: the bundle did not load (null), has
+// no asset of that name, or has one that does not read as that type.
+void LogMissingAsset(const std::string& assetPath, const Dependency& dependency,
+                     const engine::Type& type, const engine::AssetBundle* loaded);
 
 }  // namespace orv

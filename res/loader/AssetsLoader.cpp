@@ -44,7 +44,7 @@ void AssetsLoader::FinishWith(const std::vector<engine::Object*>& assets) {
 void AssetsLoader::Load() {
     engine::AssetBundle* bundle = LoadBundleSync(*GetDependency());
     if (!bundle) {
-        LogMissingAsset(Url(), *GetDependency(), *Type(), false);
+        LogMissingAsset(Url(), *GetDependency(), *Type(), nullptr);
         OnFinish(nullptr);
         return;
     }
@@ -64,7 +64,7 @@ engine::Routine AssetsLoader::LoadRoutine(std::shared_ptr<AssetsLoader> self) {
     engine::Ref<engine::AssetBundle> bundle;
     co_await LoadBundleAsync(*self->GetDependency(), bundle);
     if (!bundle) {
-        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), false);
+        LogMissingAsset(self->Url(), *self->GetDependency(), *self->Type(), nullptr);
         self->OnFinish(nullptr);
         co_return;
     }

@@ -100,6 +100,14 @@ TEST_P(AssetLoaderTest, MissingAssetOrBundleFailsAndHoldsNoBundle) {
         // The bundle loaded, and the failed loader gave its reference back.
         EXPECT_EQ(CachedBundle(kHeroBundle)->RefCount(), 0);
 
+        // A name the bundle has, asked for as a type it does not read as.
+        auto wrongType = Run<AssetLoader>(kHero, engine::AudioClip::StaticType(), mode);
+        EXPECT_TRUE(wrongType->IsError());
+        EXPECT_EQ(1,
+                  _console.Count(std::string("cannot load asset ") + kHero +
+                                 " as AudioClip from bundle " + kHeroBundle +
+                                 ": the bundle's asset of that name does not read as that type"));
+
         auto noBundle = Run<AssetLoader>("nowhere/x.png", Texture2D::StaticType(), mode);
         EXPECT_TRUE(noBundle->IsError());
         EXPECT_EQ(1, _console.Count("cannot load asset nowhere/x.png as Texture2D from bundle "
