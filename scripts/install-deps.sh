@@ -13,7 +13,7 @@ packages=(
   libdw-dev libicu-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-noto-core
-  libopenal-dev libtinygltf-dev python3-protobuf sqlite3
+  libopenal-dev libsamplerate0-dev libtinygltf-dev python3-protobuf sqlite3
   libcpp-httplib-dev nginx-light zip unzip curl openssl ccache xvfb xauth
 )
 

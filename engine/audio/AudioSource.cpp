@@ -233,14 +233,13 @@ void AudioSource::StartNow() {
         voice->streaming = true;
     } else {
         voice->stream.reset();
+        // Chosen at each play: a converted clip has its own buffer for loops.
+        voice->buffer = ClipBuffers::Get(*clip, _loop);
         if (!voice->buffer) {
-            voice->buffer = ClipBuffers::Get(*clip);
-            if (!voice->buffer) {
-                return;
-            }
+            return;
         }
         alSourcei(voice->id, AL_BUFFER, static_cast<ALint>(voice->buffer->Id()));
-        alSourcef(voice->id, AL_SEC_OFFSET, start);
+        alSourcef(voice->id, AL_SEC_OFFSET, static_cast<float>(start * voice->buffer->Stretch()));
     }
     ApplySettings();
     alSourcePlay(voice->id);
@@ -313,7 +312,7 @@ float AudioSource::time() const {
     }
     ALfloat seconds = 0.0f;
     alGetSourcef(_voice->id, AL_SEC_OFFSET, &seconds);
-    return seconds;
+    return _voice->buffer ? static_cast<float>(seconds / _voice->buffer->Stretch()) : seconds;
 }
 
 void AudioSource::SetTime(float seconds) {
@@ -333,7 +332,8 @@ void AudioSource::SetTime(float seconds) {
         }
         return;
     }
-    alSourcef(_voice->id, AL_SEC_OFFSET, seconds);
+    const double stretch = _voice->buffer ? _voice->buffer->Stretch() : 1.0;
+    alSourcef(_voice->id, AL_SEC_OFFSET, static_cast<float>(seconds * stretch));
 }
 
 void AudioSource::OnEnable() {

@@ -4,8 +4,12 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
-#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/RateConverter.h"
 
 namespace orv::engine {
 
@@ -13,12 +17,43 @@ namespace {
 
 struct Entry {
     Ref<AudioClip> clip;
-    std::shared_ptr<ClipBuffer> buffer;
+    // [0] single play, [1] looped; the same buffer when not converted.
+    std::shared_ptr<ClipBuffer> buffers[2];
 };
 
 std::unordered_map<long long, Entry>& Cache() {
     static std::unordered_map<long long, Entry> cache;
     return cache;
+}
+
+std::shared_ptr<ClipBuffer> Make(const AudioClip& clip, bool looped) {
+    auto buffer = std::make_shared<ClipBuffer>();
+    alGetError();
+    if (buffer->Id() == 0) {
+        return nullptr;
+    }
+    const int channels = ClipBuffers::Channels(clip);
+    std::vector<float> samples = ClipBuffers::Decode(clip, 0, clip.Samples());
+    if (samples.empty()) {
+        return nullptr;
+    }
+    int rate = clip.Frequency();
+    if (RateConverter::Converts(rate)) {
+        const long long frames = clip.Samples();
+        const long long converted = std::max<long long>(
+            1, std::llround(static_cast<double>(frames) * AudioDevice::kSampleRate / rate));
+        samples = RateConverter::Whole(samples, channels, converted, looped);
+        if (samples.empty()) {
+            return nullptr;
+        }
+        buffer->SetStretch(static_cast<double>(converted) * rate /
+                           (static_cast<double>(frames) * AudioDevice::kSampleRate));
+        rate = AudioDevice::kSampleRate;
+    }
+    if (!ClipBuffers::Upload(buffer->Id(), samples, channels, rate)) {
+        return nullptr;
+    }
+    return buffer;
 }
 
 }  // namespace
@@ -33,14 +68,18 @@ ClipBuffer::~ClipBuffer() {
     }
 }
 
-bool ClipBuffers::Fill(unsigned buffer, const AudioClip& clip, long long offset, long long frames) {
+int ClipBuffers::Channels(const AudioClip& clip) {
+    return std::min(clip.Channels(), 2);
+}
+
+std::vector<float> ClipBuffers::Decode(const AudioClip& clip, long long offset, long long frames) {
     const int channels = clip.Channels();
     if (channels <= 0 || frames <= 0) {
-        return false;
+        return {};
     }
     std::vector<float> samples(static_cast<std::size_t>(frames) * channels);
     if (!clip.GetData(samples, offset)) {
-        return false;
+        return {};
     }
     if (channels > 2) {
         for (long long i = 0; i < frames; ++i) {
@@ -49,25 +88,33 @@ bool ClipBuffers::Fill(unsigned buffer, const AudioClip& clip, long long offset,
         }
         samples.resize(static_cast<std::size_t>(frames) * 2);
     }
+    return samples;
+}
+
+bool ClipBuffers::Upload(unsigned buffer, std::span<const float> samples, int channels, int rate) {
     const ALenum format = channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
     alBufferData(buffer, format, samples.data(),
-                 static_cast<ALsizei>(samples.size() * sizeof(float)), clip.Frequency());
+                 static_cast<ALsizei>(samples.size() * sizeof(float)), rate);
     return alGetError() == AL_NO_ERROR;
 }
 
-std::shared_ptr<ClipBuffer> ClipBuffers::Get(const AudioClip& clip) {
+std::shared_ptr<ClipBuffer> ClipBuffers::Get(const AudioClip& clip, bool looped) {
     auto& cache = Cache();
     auto it = cache.find(clip.GetInstanceID());
-    if (it != cache.end() && it->second.clip) {
-        return it->second.buffer;
+    if (it == cache.end() || !it->second.clip) {
+        it = cache
+                 .insert_or_assign(clip.GetInstanceID(),
+                                   Entry{Ref<AudioClip>(const_cast<AudioClip*>(&clip)), {}})
+                 .first;
     }
-    auto buffer = std::make_shared<ClipBuffer>();
-    alGetError();
-    if (buffer->Id() == 0 || !Fill(buffer->Id(), clip, 0, clip.Samples())) {
-        return nullptr;
+    auto& slot = it->second.buffers[looped ? 1 : 0];
+    if (!slot) {
+        slot = Make(clip, looped);
+        if (slot && !RateConverter::Converts(clip.Frequency())) {
+            it->second.buffers[looped ? 0 : 1] = slot;
+        }
     }
-    cache[clip.GetInstanceID()] = {Ref<AudioClip>(const_cast<AudioClip*>(&clip)), buffer};
-    return buffer;
+    return slot;
 }
 
 void ClipBuffers::Collect() {

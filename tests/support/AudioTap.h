@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -25,8 +26,9 @@ inline std::shared_ptr<engine::AudioClip> SineClip(std::string name, float secon
     const auto frames = static_cast<std::size_t>(std::lround(seconds * rate));
     std::vector<float> samples(frames);
     for (std::size_t i = 0; i < frames; ++i) {
-        samples[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz *
-                                          static_cast<float>(i) / static_cast<float>(rate));
+        // In double: a float phase grows rough over a long clip.
+        samples[i] = static_cast<float>(
+            amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
     }
     return engine::AudioClip::Create(std::move(name), std::move(samples), 1, rate);
 }
@@ -88,6 +90,14 @@ public:
             ++n;
         }
         return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    }
+    // One channel's samples (0 left, 1 right) from frame `first` on.
+    std::vector<float> Channel(int channel, long long first = 0) const {
+        std::vector<float> out;
+        for (long long f = std::max(0LL, first); f < Frames(); ++f) {
+            out.push_back(_samples[static_cast<std::size_t>(f * 2 + channel)]);
+        }
+        return out;
     }
     // The RMS of the last `count` frames.
     double LastRms(long long count) const { return Rms(std::max(0LL, Frames() - count), count); }
