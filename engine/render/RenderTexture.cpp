@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/assets/TextureSize.h"
+
 namespace orv::engine {
 
 namespace {
-
-constexpr int kMaxSide = 16384;
 
 std::set<RenderTextureFormat>& Unsupported() {
     static std::set<RenderTextureFormat> formats;
@@ -29,8 +29,8 @@ std::vector<PoolEntry>& Pool() {
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format,
                              RenderTextureReadWrite readWrite)
     : _depth(depth), _format(format), _readWrite(readWrite) {
-    _width = std::clamp(width, 0, kMaxSide);
-    _height = std::clamp(height, 0, kMaxSide);
+    _width = std::clamp(width, 0, MaxTextureSide());
+    _height = std::clamp(height, 0, MaxTextureSide());
 }
 
 DeviceTarget& RenderTexture::Target() const {

@@ -19,7 +19,7 @@ class RenderTexture final : public Texture {
     ORV_TYPE(RenderTexture, Texture)
 public:
     RenderTexture() = default;
-    // Sizes are clamped to 0..16384; depth is the depth buffer's bits.
+    // Sizes are clamped to 0..MaxTextureSide(); depth is the depth buffer's bits.
     RenderTexture(int width, int height, int depth,
                   RenderTextureFormat format = RenderTextureFormat::ARGB32,
                   RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);

@@ -15,6 +15,7 @@
 #include "scripting/bind/ObjectStack.h"
 #include "scripting/bindings/Bindings.h"
 #include "scripting/bindings/EventListShared.h"
+#include "scripting/bindings/TextureSizeArg.h"
 #include "toolkit/UISlider.h"
 #include "toolkit/UISprite.h"
 #include "toolkit/UITexture.h"
@@ -77,18 +78,21 @@ void BindAssetMakers(bind::ClassBuilder<void>& cls) {
     cls.Static(
            "CreateTexture2D",
            [](int width, int height) {
+               RequireTextureSize(width, height);
                return CreatedAssets::Keep(U::CreateTexture2D(width, height));
            },
-           "A new RGBA32 texture.")
+           "A new RGBA32 texture (each side 1 to the device's maxTextureSize).")
         .Static(
             "CreateTexture2D",
             [](int width, int height, TextureFormat format, bool mipMap) {
+                RequireTextureSize(width, height);
                 return CreatedAssets::Keep(U::CreateTexture2D(width, height, format, mipMap));
             },
             "A new texture of a format.")
         .Static(
             "CreateTexture2D",
             [](int width, int height, TextureFormat format, bool mipMap, bool linear) {
+                RequireTextureSize(width, height);
                 return CreatedAssets::Keep(
                     U::CreateTexture2D(width, height, format, mipMap, linear));
             },
@@ -105,9 +109,12 @@ void BindAssetMakers(bind::ClassBuilder<void>& cls) {
             "CameraCapture",
             [](const std::vector<engine::Camera*>& camera, const engine::Rect& rect, int rWidth,
                int rHeight) {
+                RequireTextureSize(rWidth, rHeight);
+                RequireTextureSize(static_cast<int>(rect.width), static_cast<int>(rect.height));
                 return CreatedAssets::Keep(U::CameraCapture(camera, rect, rWidth, rHeight));
             },
-            "Renders cameras into a rWidth x rHeight target; a texture of rect of it.");
+            "Renders cameras into a rWidth x rHeight target; a texture of rect of it (both "
+            "sizes 1 to the device's maxTextureSize a side).");
 }
 
 }  // namespace

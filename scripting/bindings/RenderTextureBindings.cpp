@@ -7,6 +7,7 @@
 #include "engine/render/RenderTexture.h"
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/TextureSizeArg.h"
 
 namespace orv {
 
@@ -23,13 +24,16 @@ void BindRenderTexture(bind::Registry& registry) {
         .Static(
             "New",
             [](int width, int height, std::optional<int> depth) {
+                RequireTextureSize(width, height);
                 return engine::CreatedAssets::Keep(
                     std::make_shared<RenderTexture>(width, height, depth.value_or(0)));
             },
-            "A new render texture; depth is the depth buffer's bits (0: none).")
+            "A new render texture; depth is the depth buffer's bits (0: none). Each side is 1 to "
+            "the device's maxTextureSize.")
         .Static(
             "GetTemporary",
             [](int width, int height, std::optional<int> depth) {
+                RequireTextureSize(width, height);
                 return RenderTexture::GetTemporary(width, height, depth.value_or(0));
             },
             "A pooled render texture; give it back with ReleaseTemporary.")

@@ -3,6 +3,7 @@
 
 #include "engine/Screen.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/TextureSizeArg.h"
 
 namespace orv {
 
@@ -26,8 +27,15 @@ void BindScreen(bind::Registry& registry) {
         .StaticProperty(
             "fullScreen", [] { return Screen::fullScreen; },
             [](bool on) { Screen::fullScreen = on; }, "Whether the game fills the screen.")
-        .Static("SetResolution", &Screen::SetResolution,
-                "Sets the size in pixels and the full-screen flag.");
+        .Static(
+            "SetResolution",
+            [](int width, int height, bool fullScreen) {
+                // The screen is a render target of that size.
+                RequireTextureSize(width, height);
+                Screen::SetResolution(width, height, fullScreen);
+            },
+            "Sets the size in pixels (each side 1 to the device's maxTextureSize) and the "
+            "full-screen flag.");
 }
 
 }  // namespace orv

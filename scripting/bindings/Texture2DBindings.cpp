@@ -8,6 +8,7 @@
 #include "engine/render/ReadPixels.h"
 #include "scripting/bind/EngineValues.h"
 #include "scripting/bindings/Bindings.h"
+#include "scripting/bindings/TextureSizeArg.h"
 
 namespace orv {
 
@@ -23,10 +24,12 @@ void BindTexture2D(bind::Registry& registry) {
         .Static(
             "New",
             [](int width, int height, std::optional<TextureFormat> format) {
+                RequireTextureSize(width, height);
                 return engine::CreatedAssets::Keep(std::make_shared<Texture2D>(
                     width, height, format.value_or(TextureFormat::RGBA32)));
             },
-            "A new transparent texture of that size and format (RGBA32 by default).")
+            "A new transparent texture of that size and format (RGBA32 by default); each side "
+            "is 1 to the device's maxTextureSize.")
         .ReadOnly("format", &Texture2D::Format, "Its pixel format.")
         .Method(
             "GetPixel", [](const Texture2D& t, int x, int y) { return t.GetPixel(x, y); },

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/assets/Material.h"
+#include "tests/support/ErrorLines.h"
 #include "tests/toolkit/UIFixture.h"
 #include "toolkit/UIButton.h"
 #include "ui/guide/GuideHitCheck.h"
@@ -61,6 +62,21 @@ protected:
     toolkit::UITexture* maskWidget = nullptr;
     GuideMask* mask = nullptr;
 };
+
+// A widget sized past what the device makes gets no mask (nor its pixel buffer).
+TEST_F(GuideMaskTest, AWidgetTooLargeForATextureGetsNoMask) {
+    test::ErrorLines errors;
+    engine::Texture* before = maskWidget->mainTexture();
+    maskWidget->SetDimensions(100000, 100000);
+    mask->InitTexture();
+    EXPECT_EQ(mask->mTexture(), nullptr);
+    mask->DrawMask();
+    EXPECT_EQ(maskWidget->mainTexture(), before);
+    ASSERT_EQ(errors.Lines().size(), 2u);
+    EXPECT_NE(errors.Lines()[0].find("GuideMask: no mask for the widget: 100000x100000"),
+              std::string::npos)
+        << errors.Lines()[0];
+}
 
 TEST_F(GuideMaskTest, ASpriteHoleFadesWithTheSpritesAlphaAndClearingRestoresTheDark) {
     mask->DrawSpriteMask();  // before InitTexture: nothing to draw into

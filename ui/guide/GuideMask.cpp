@@ -1,5 +1,7 @@
 #include "ui/guide/GuideMask.h"
 
+#include "engine/Console.h"
+#include "engine/assets/TextureSize.h"
 #include "engine/scene/SceneObject.h"
 #include "toolkit/UITexture.h"
 
@@ -31,6 +33,16 @@ SpriteShape ShapeOf(const MaskInfo& hole) {
         return {};
     }
     return {rect, alpha};
+}
+
+// The mask is a texture of the widget's size, which scripts set.
+bool MaskSizeFits(int width, int height) {
+    std::string error;
+    if (!engine::CheckTextureSize(width, height, error)) {
+        engine::Console::LogError("GuideMask: no mask for the widget: " + error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -71,6 +83,9 @@ void GuideMask::InitTexture() {
     }
     const int w = widget->width();
     const int h = widget->height();
+    if (!MaskSizeFits(w, h)) {
+        return;
+    }
     _mask = std::make_shared<engine::Texture2D>(w, h, engine::TextureFormat::Alpha8);
     _mask->SetName("GuideMask");
     _mask->SetPixels32(std::vector<engine::Color32>(static_cast<std::size_t>(w) * h, defaultColor));
@@ -128,6 +143,9 @@ void GuideMask::DrawMask() {
     }
     const int w = widget->width();
     const int h = widget->height();
+    if (!MaskSizeFits(w, h)) {
+        return;
+    }
     auto texture = std::make_shared<engine::Texture2D>(w, h);
     std::vector<engine::Color32> pixels(static_cast<std::size_t>(w) * h);
     const engine::Color32 hole = alphaColor;
