@@ -24,6 +24,7 @@ struct DeviceState {
     ALCcontext* context = nullptr;
     bool loopback = false;
     bool failed = false;
+    int mixRate = AudioDevice::kSampleRate;
     double pendingFrames = 0.0;
     std::vector<float> block;
     Event<void(std::span<const float>)> listeners;
@@ -55,6 +56,9 @@ bool MakeContext(DeviceState& state, const ALCint* attributes) {
         state.device = nullptr;
         return false;
     }
+    ALCint rate = 0;
+    alcGetIntegerv(state.device, ALC_FREQUENCY, 1, &rate);
+    state.mixRate = rate > 0 ? rate : AudioDevice::kSampleRate;
     return true;
 }
 
@@ -128,6 +132,10 @@ bool AudioDevice::Started() {
 
 bool AudioDevice::IsLoopback() {
     return State().loopback;
+}
+
+int AudioDevice::MixRate() {
+    return State().mixRate;
 }
 
 void AudioDevice::Render(std::span<float> out) {

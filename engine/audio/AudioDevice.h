@@ -26,6 +26,9 @@ public:
     static bool UseDefaultDevice();
     static bool Started();
     static bool IsLoopback();
+    // The rate the device mixes at: kSampleRate on the loopback device,
+    // whatever the machine's output runs at otherwise.
+    static int MixRate();
 
     // Loopback: mixes the sources into `out` (interleaved stereo frames) and
     // hands the block to the listeners. Nothing on a real device.

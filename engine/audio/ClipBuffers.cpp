@@ -41,14 +41,14 @@ std::shared_ptr<ClipBuffer> Make(const AudioClip& clip, bool looped) {
     if (RateConverter::Converts(rate)) {
         const long long frames = clip.Samples();
         const long long converted = std::max<long long>(
-            1, std::llround(static_cast<double>(frames) * AudioDevice::kSampleRate / rate));
+            1, std::llround(static_cast<double>(frames) * AudioDevice::MixRate() / rate));
         samples = RateConverter::Whole(samples, channels, converted, looped);
         if (samples.empty()) {
             return nullptr;
         }
         buffer->SetStretch(static_cast<double>(converted) * rate /
-                           (static_cast<double>(frames) * AudioDevice::kSampleRate));
-        rate = AudioDevice::kSampleRate;
+                           (static_cast<double>(frames) * AudioDevice::MixRate()));
+        rate = AudioDevice::MixRate();
     }
     if (!ClipBuffers::Upload(buffer->Id(), samples, channels, rate)) {
         return nullptr;

@@ -89,7 +89,7 @@ bool ClipStream::QueueNext(unsigned buffer) {
     if (samples.empty()) {
         return false;
     }
-    const int rate = _converter ? AudioDevice::kSampleRate : clip->Frequency();
+    const int rate = _converter ? AudioDevice::MixRate() : clip->Frequency();
     if (!ClipBuffers::Upload(buffer, samples, channels, rate)) {
         return false;
     }

@@ -31,12 +31,12 @@ struct RateConverter::State {
 };
 
 bool RateConverter::Converts(int rate) {
-    return rate > 0 && rate != AudioDevice::kSampleRate &&
-           src_is_valid_ratio(static_cast<double>(AudioDevice::kSampleRate) / rate);
+    return rate > 0 && rate != AudioDevice::MixRate() &&
+           src_is_valid_ratio(static_cast<double>(AudioDevice::MixRate()) / rate);
 }
 
 RateConverter::RateConverter(int channels, int rate)
-    : RateConverter(channels, static_cast<double>(AudioDevice::kSampleRate) / rate) {}
+    : RateConverter(channels, static_cast<double>(AudioDevice::MixRate()) / rate) {}
 
 RateConverter::RateConverter(int channels, double ratio)
     : _state(std::make_unique<State>()), _channels(channels), _ratio(ratio) {

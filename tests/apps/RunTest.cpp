@@ -661,6 +661,55 @@ TEST(OrvRun, AudioWithoutADeviceWarnsOnceAndTheGameGoesOn) {
     EXPECT_NE(std::string::npos, run.output.find("minimal: main")) << run.output;
 }
 
+// A real output device at 44.1 kHz (OpenAL's file writer, on its own clock):
+// a 15 kHz tone in a 44.1 kHz clip comes out as it went in. Converted to
+// 48 kHz and resampled back by OpenAL, it would gain images at 11.1 and
+// 18.9 kHz.
+TEST(OrvRun, AudioOnADeviceAt44100KeepsAHighToneClean) {
+    test::TempDir work;
+    const std::filesystem::path source = work / "source";
+    std::filesystem::copy(std::string(ORV_EXAMPLES_DIR) + "/minimal", source,
+                          std::filesystem::copy_options::recursive);
+    test::TempDir scratch;
+    work.Write("source/HotRes/sound/high.wav", test::SineWav(scratch, 3.0f, 15000.0f, 44100));
+    std::ofstream(source / "Lua" / "main.lua") << R"(
+        function main()
+            AudioManager.Instance:PlayBGM("sound/high.wav", true, false, 1)
+        end)";
+    const std::string package = (work / "game.apk").string();
+    PackSummary summary;
+    std::string error;
+    ASSERT_TRUE(Pack(source.string(), package, PackOptions{}, summary, error)) << error;
+    const auto wav = work / "device.wav";
+    std::ofstream(work / "alsoft.conf")
+        << "drivers = wave\nfrequency = 44100\n[wave]\nfile = " << wav.string() << "\n";
+
+    ProgramRun run = RunCommandLine("ALSOFT_CONF=" + (work / "alsoft.conf").string() + " " +
+                                    std::string(ORV_PROGRAM) + " run --package " + package +
+                                    " --data " + (work / "data").string() + " --frames 90 --audio");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr) << "\n" << run.output;
+    EXPECT_EQ(info.samplerate, 44100);
+    std::vector<float> samples(static_cast<std::size_t>(info.frames) * info.channels);
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    // The left channel from 0.1 s after the tone starts, for 0.2 s.
+    std::vector<float> left;
+    for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(info.channels)) {
+        if (!left.empty() || std::fabs(samples[i]) > 1e-3f) {
+            left.push_back(samples[i]);
+        }
+    }
+    ASSERT_GT(left.size(), 13230u) << run.output;
+    left = std::vector<float>(left.begin() + 4410, left.begin() + 13230);
+    const double tone = test::Amplitude(left, 15000.0, 44100.0);
+    EXPECT_GT(tone, 0.05);
+    EXPECT_LT(test::Amplitude(left, 11100.0, 44100.0), tone * 1e-3);
+    EXPECT_LT(test::Amplitude(left, 18900.0, 44100.0), tone * 1e-3);
+}
+
 TEST(OrvApi, WritesTheAnnotationsAndTheReference) {
     test::TempDir work;
     ProgramRun run = RunProgram("api " + (work.Path() / "api").string());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <numbers>
 #include <span>
@@ -49,6 +50,21 @@ inline std::string SineWav(const TempDir& dir, float seconds, float hz, int rate
     sf_close(file);
     auto bytes = engine::Files::ReadAll(path.string());
     return std::string(bytes->begin(), bytes->end());
+}
+
+// The amplitude of the component at `hz` in samples at `rate` (a
+// Hann-windowed DFT bin).
+inline double Amplitude(const std::vector<float>& samples, double hz, double rate) {
+    std::complex<double> sum = 0.0;
+    double weights = 0.0;
+    const double n = static_cast<double>(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / n);
+        sum += w * samples[i] *
+               std::polar(1.0, -2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate);
+        weights += w;
+    }
+    return 2.0 * std::abs(sum) / weights;
 }
 
 class AudioTap {

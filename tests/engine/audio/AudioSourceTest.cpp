@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 #include "engine/Time.h"
@@ -51,19 +50,6 @@ long long SoundingFrames(const std::vector<float>& samples) {
         }
     }
     return first < 0 ? 0 : last - first + 1;
-}
-
-// The amplitude of the component at `hz` (a Hann-windowed DFT bin).
-double Amplitude(const std::vector<float>& samples, double hz) {
-    std::complex<double> sum = 0.0;
-    double weights = 0.0;
-    const double n = static_cast<double>(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / n);
-        sum += w * samples[i] * std::polar(1.0, -2.0 * std::numbers::pi * hz * i / kDeviceRate);
-        weights += w;
-    }
-    return 2.0 * std::abs(sum) / weights;
 }
 
 // The largest second difference: a click or a seam stands out against a
@@ -266,7 +252,7 @@ TEST_F(AudioSourceTest, HighToneOfAConvertedClipKeepsItsLevelAndMakesNoImages) {
         const auto heard = tap.Channel(0, kFrameSamples);
         std::vector<double> amplitudes;
         for (double hz : at) {
-            amplitudes.push_back(Amplitude(heard, hz));
+            amplitudes.push_back(test::Amplitude(heard, hz, kDeviceRate));
         }
         Object::DestroyImmediate(source->GetSceneObject());
         return amplitudes;
