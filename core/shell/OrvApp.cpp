@@ -149,6 +149,13 @@ void OrvApp::ToggleFPS() {
     ShowFpsObject(ShowFps);
 }
 
+void OrvApp::SetShowFps(bool show) {
+    ShowFps = show;
+    if (Instance) {
+        Instance->ShowFpsObject(show);
+    }
+}
+
 void OrvApp::ShowFpsObject(bool show) {
     if (FPSCounter* counter = FPSCounterRef.Get()) {
         counter->GetSceneObject()->SetActive(show);

@@ -24,6 +24,8 @@ public:
     // Set by the scripts to restart at the next frame.
     static inline bool NeedRestart = false;
     static inline bool ShowFps = false;
+    // Sets ShowFps and shows or hides the display to match.
+    static void SetShowFps(bool show);
     static int FrameRate();
     static void SetFrameRate(int frameRate);
 

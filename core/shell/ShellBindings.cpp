@@ -8,6 +8,7 @@ namespace {
 
 void BindShell(bind::Registry& registry) {
     BindOrvApp(registry);
+    BindFPSCounter(registry);
     BindOrvCore(registry);
 }
 

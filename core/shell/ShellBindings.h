@@ -1,5 +1,6 @@
 #pragma once
-// The application shell's classes for the scripts (OrvApp, OrvCore).
+// The application shell's classes for the scripts (OrvApp, FPSCounter,
+// OrvCore).
 
 #include "scripting/bind/Registry.h"
 
@@ -7,6 +8,7 @@ namespace orv {
 
 // One registration function per bound class of the shell.
 void BindOrvApp(bind::Registry& registry);
+void BindFPSCounter(bind::Registry& registry);
 void BindOrvCore(bind::Registry& registry);
 
 // Adds the shell's bindings to every Lua state built from now on (once).

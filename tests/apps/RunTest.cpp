@@ -294,6 +294,74 @@ TEST(OrvRun, CapturesShowTheLoadingWindowAndAScriptBuiltGameWindow) {
     near(40, 22, {77, 191, 255, 255});
 }
 
+// The frame-rate display toggled by the scripts reads the rate of the fixed
+// frame time, coloured by the thresholds, in the screen's top left corner. A
+// second showing goes on from the last reading instead of counting the
+// frames it was hidden as one long frame.
+TEST(OrvRun, TheFrameRateDisplayShowsTheRateInItsColour) {
+    enum class Hue { Red, Yellow, Green };
+    struct Case {
+        const char* dt;
+        const char* text;
+        Hue hue;
+    };
+    for (const Case& c : {Case{"0.0625", "[FF000080]FPS: 16.00", Hue::Red},
+                          Case{"0.046875", "[FFFF0080]FPS: 21.33", Hue::Yellow},
+                          Case{"0.03125", "[00FF0080]FPS: 32.00", Hue::Green}}) {
+        SCOPED_TRACE(c.dt);
+        test::TempDir work;
+        const std::string package = PackWithMain(work, R"(
+            local function label() return OrvApp.Instance.FPSCounter.FPSLabel.text end
+            function main()
+                OrvApp.ToggleFPS()
+                OrvCo.WaitForFrame(12, function()
+                    print("fps shown: " .. label())
+                    OrvApp.ToggleFPS()
+                    OrvCo.WaitForFrame(12, function()
+                        OrvApp.ToggleFPS()
+                        OrvCo.WaitForFrame(1, function() print("fps again: " .. label()) end)
+                    end)
+                end)
+            end)");
+        const auto shots = work / "shots";
+        ProgramRun run =
+            RunProgram("run --package " + package + " --data " + (work / "data").string() +
+                       " --frames 40 --fixed-dt " + c.dt + " --screen 256x144 --capture " +
+                       shots.string() + " --capture-every 40");
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find(std::string("fps shown: ") + c.text), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(std::string("fps again: ") + c.text), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("UIPanel"), std::string::npos) << run.output;
+
+        std::string error;
+        auto frame = engine::Texture2D::Decode(ReadFile(shots / "frame_000040.png"), error);
+        ASSERT_TRUE(frame) << error;
+        int hues[3] = {};
+        for (int y = frame->Height() - 16; y < frame->Height(); ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const engine::Color32 p = frame->GetPixel32(x, y);
+                const int r = p.r, g = p.g, b = p.b;
+                if (r > g + 40 && r > b + 40) {
+                    ++hues[static_cast<int>(Hue::Red)];
+                } else if (g > r + 40 && g > b + 40) {
+                    ++hues[static_cast<int>(Hue::Green)];
+                } else if (r > b + 40 && g > b + 40) {
+                    ++hues[static_cast<int>(Hue::Yellow)];
+                }
+            }
+        }
+        for (Hue hue : {Hue::Red, Hue::Yellow, Hue::Green}) {
+            if (hue == c.hue) {
+                EXPECT_GT(hues[static_cast<int>(hue)], 4);
+            } else {
+                EXPECT_EQ(0, hues[static_cast<int>(hue)]) << static_cast<int>(hue);
+            }
+        }
+    }
+}
+
 // A demo-sized skeleton authored in the JSON source form: packed, built by
 // SkelAnim.BuildSkeletonDataAsset from the scripts, played, and captured in
 // two frames with different poses.

@@ -11,14 +11,20 @@
 #include "core/shell/OrvCore.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/anim/Timeline.h"
+#include "engine/assets/Resources.h"
+#include "engine/render/ReadPixels.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "scripting/LuaManager.h"
 #include "scripting/events/LuaFunctionBehaviour.h"
 #include "scripting/events/LuaFunctionPlayableAsset.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
+#include "toolkit/UIPanel.h"
+#include "toolkit/UITexture.h"
 
 namespace orv {
 namespace {
@@ -124,6 +130,75 @@ TEST_F(ShellScriptTest, FrameRateFpsAndCoreSettingsAreScriptable) {
     EXPECT_EQ("en_us", OrvCore::GameLang);
     EXPECT_EQ("config.json", Eval("OrvCore.CONFIG_FILE"));
     EXPECT_EQ("true", Eval("OrvCore.Instance ~= nil and OrvApp.Instance ~= nil"));
+}
+
+// The booted game drawn on a small screen, with the game's own UI covering
+// it in grey on a high panel.
+class FpsDisplayPixelsTest : public ShellScriptTest {
+protected:
+    void SetUp() override {
+        engine::Screen::SetResolution(256, 144, false);
+        ShellScriptTest::SetUp();
+        engine::SceneObject* cover = engine::SceneObject::Create("GameUI");
+        cover->SetLayer(5);
+        cover->GetTransform()->SetParent(engine::SceneObject::FindWithTag("LUi")->GetTransform(),
+                                         false);
+        cover->AddComponent<toolkit::UIPanel>()->SetDepth(5000);
+        auto* face = cover->AddComponent<toolkit::UITexture>();
+        face->SetMainTexture(engine::Resources::Load<engine::Texture2D>("DefaultRes/white"));
+        face->SetDimensions(4000, 4000);
+        face->SetColor(engine::Color(0.5f, 0.5f, 0.5f, 1));
+    }
+    void TearDown() override { engine::Screen::Reset(); }
+
+    struct Corner {
+        int coloured = 0;  // text: one channel well apart from the others
+        int dark = 0;      // the backdrop under it
+        int cover = 0;     // the game's grey
+    };
+    // The top left 48 by 16 pixels of the screen.
+    static Corner ReadCorner() {
+        auto screen = engine::ReadScreen();
+        Corner corner;
+        for (int y = screen->Height() - 16; y < screen->Height(); ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const engine::Color32 c = screen->GetPixel32(x, y);
+                const int high = std::max({c.r, c.g, c.b});
+                const int low = std::min({c.r, c.g, c.b});
+                if (high - low > 40) {
+                    ++corner.coloured;
+                } else if (high < 90) {
+                    ++corner.dark;
+                } else if (std::abs(c.r - 128) <= 3 && high - low <= 3) {
+                    ++corner.cover;
+                }
+            }
+        }
+        return corner;
+    }
+};
+
+// The display shows in the screen's top left corner over the game's UI,
+// whatever the screen's shape, and goes again at the second toggle.
+TEST_F(FpsDisplayPixelsTest, ToggledFromAScriptItShowsInTheCornerAndGoesAgain) {
+    game.Frame();
+    EXPECT_EQ(48 * 16, ReadCorner().cover) << "hidden from the start";
+    console.Clear();
+    Run("OrvApp.ToggleFPS()");
+    for (auto [width, height] : {std::pair{256, 144}, std::pair{144, 256}}) {
+        engine::Screen::SetResolution(width, height, false);
+        game.Frames(2);
+        const Corner shown = ReadCorner();
+        EXPECT_GT(shown.coloured, 4) << width << "x" << height;
+        EXPECT_GT(shown.dark, 40) << width << "x" << height;
+    }
+    EXPECT_EQ(0, console.Count("UIPanel")) << "the label has its own panel";
+    Run("OrvApp.ToggleFPS()");
+    game.Frame();
+    EXPECT_EQ(48 * 16, ReadCorner().cover);
+    Run("OrvApp.ShowFps = true");
+    game.Frame();
+    EXPECT_GT(ReadCorner().coloured, 4) << "setting the flag shows the display too";
 }
 
 TEST_F(ShellScriptTest, ScriptClipsRunTheirTextsWhenTheyStartAndEnd) {
