@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 #include "engine/Format.h"
 #include "engine/Object.h"
 
@@ -14,6 +15,7 @@ namespace orv::engine {
 template <class F>
 [[gnu::always_inline]] inline void CallGuarded(const Object& target, const char* callback,
                                                F&& call) {
+    DispatchScope dispatch;
     try {
         call();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 
 namespace orv::engine {
 
@@ -53,6 +54,10 @@ void Object::DestroyImmediate(Object* object) {
         Console::LogError(std::string("DestroyImmediate: ") + object->RefusedDestroy());
         return;
     }
+    // Callbacks of the destruction may destroy more; the memory of all of
+    // them outlives this call when a dispatch is running below it.
+    DispatchScope dispatch;
+    DispatchScope::Park(*object);
     object->_destroyPending = false;
     object->DestroyNow();
 }
@@ -62,6 +67,7 @@ bool Object::HasPendingDestroys() {
 }
 
 void Object::ProcessPendingDestroys() {
+    DispatchScope dispatch;
     auto& pending = PendingDestroys();
     // OnDestroy may destroy further objects; those go in the same pass.
     while (!pending.empty()) {
@@ -69,6 +75,7 @@ void Object::ProcessPendingDestroys() {
         pending.clear();
         for (auto& ref : batch) {
             if (Object* object = ref.Get(); object && object->_destroyPending) {
+                DispatchScope::Park(*object);
                 object->_destroyPending = false;
                 object->DestroyNow();
             }

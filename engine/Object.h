@@ -9,8 +9,12 @@
 // are valid for the current call chain only; keep a Ref across frames.
 //
 // Destroy(obj) is deferred to the end of the frame: the object keeps working
-// until then, and a callback may destroy its own object safely.
-// DestroyImmediate(obj) destroys now. Main thread only.
+// until then. DestroyImmediate(obj) destroys now: OnDestroy runs, the object
+// leaves its owner, update lists and lookups, and every Ref reads null. Its
+// memory (destructors, device resources) is released at once only outside
+// any engine dispatch; a callback that destroys its own object, its parent or
+// the whole scene leaves it in memory until the outermost dispatch (the
+// frame, say) has ended (DispatchScope). Main thread only.
 
 #include <atomic>
 #include <cstddef>

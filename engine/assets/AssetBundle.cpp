@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 #include "engine/Format.h"
 #include "engine/assets/AssetRequests.h"
 #include "engine/assets/Resources.h"
@@ -240,6 +241,7 @@ void AssetBundle::Unload(bool unloadAllObjects) {
         return;
     }
     auto self = std::static_pointer_cast<AssetBundle>(shared_from_this());
+    DispatchScope::Park(*this);
     auto& bundles = OpenBundles();
     std::erase(bundles, self);
     auto assets = std::move(_assets);

@@ -116,16 +116,20 @@ void Behaviour::Teardown() {
     _listed = 0;
 }
 
+void Behaviour::NotifyDestroy() {
+    if (_awoken && !_destroyNotified) {
+        _destroyNotified = true;
+        CallGuarded(*this, "OnDestroy", [this] { OnDestroy(); });
+    }
+}
+
 void Behaviour::DestroyNow() {
     if (Destroyed()) {
         return;
     }
-    auto keepAlive = shared_from_this();
     _destroying = true;
     RefreshActivation();
-    if (_awoken) {
-        CallGuarded(*this, "OnDestroy", [this] { OnDestroy(); });
-    }
+    NotifyDestroy();
     Teardown();
     Component::DestroyNow();
 }

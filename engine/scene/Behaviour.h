@@ -106,6 +106,9 @@ private:
     void UpdateCallLists();
     // Leaves the player's lists and stops the routines (destruction).
     void Teardown();
+    // OnDestroy, once: a destruction started inside one (of this object, its
+    // parent, the whole scene) does not raise it again.
+    void NotifyDestroy();
     void RemoveRoutine(RoutineState* state);
 
     Player* _player = nullptr;
@@ -116,6 +119,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroying = false;
+    bool _destroyNotified = false;
     // Which per-frame callbacks the class overrides (cleared by the defaults)
     // and which lists the behaviour is on now.
     std::uint8_t _overrides = kFixed | kUpdate | kLate;

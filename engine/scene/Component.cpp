@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 
 namespace orv::engine {
@@ -48,11 +47,7 @@ void Component::DestroyNow() {
     if (it == components.end()) {
         return;
     }
-    std::shared_ptr<Component> self = std::move(*it);
     components.erase(it);
-    if (Player* player = Player::Current(); player && player->InFrame()) {
-        player->KeepUntilFrameEnd(std::move(self));
-    }
 }
 
 }  // namespace orv::engine

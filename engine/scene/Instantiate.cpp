@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 #include "engine/Format.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Player.h"
@@ -89,6 +90,8 @@ Object* Object::Instantiate(Object* original, Transform* parent, bool worldPosit
         Console::LogError("Instantiate: the parent has been destroyed");
         return nullptr;
     }
+    // The copy's Awake may destroy it; raw and the map stay readable.
+    DispatchScope dispatch;
     CloneMap map;
     std::vector<Component*> copies;
     auto copy = SceneObject::CopyTree(*source, map, copies);
@@ -126,6 +129,7 @@ SceneObject* Object::InstantiateInto(SceneObject* original, Scene& scene) {
     if (!original || original->Destroyed() || scene.Destroyed()) {
         return nullptr;
     }
+    DispatchScope dispatch;
     CloneMap map;
     std::vector<Component*> copies;
     auto copy = SceneObject::CopyTree(*original, map, copies);

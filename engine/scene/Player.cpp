@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/CallGuarded.h"
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 #include "engine/Input.h"
 #include "engine/MainThread.h"
 #include "engine/PreferenceStore.h"
@@ -64,7 +65,6 @@ Player::~Player() {
     }
     _kept->DestroyAll();
     Object::ProcessPendingDestroys();
-    _graveyard.clear();
     // Behaviours outside the scenes (templates held by their owners) may
     // outlive the player: they forget it.
     _all.Walk([](Behaviour* behaviour) {
@@ -155,6 +155,8 @@ void Player::Frame(float dt) {
         return;
     }
     _inFrame = true;
+    // What the frame's callbacks destroy is released when it ends.
+    DispatchScope dispatch;
     dt = std::max(0.0f, dt);
 
     // 1. Time.
@@ -212,7 +214,6 @@ void Player::Frame(float dt) {
     Object::ProcessPendingDestroys();
     PreferenceStore::CommitFrame();
     CreatedAssets::ReleaseDestroyed();
-    _graveyard.clear();
     CompactLists();
     _inFrame = false;
 }
@@ -222,10 +223,6 @@ void Player::CompactLists() {
     _fixed.Compact();
     _update.Compact();
     _late.Compact();
-}
-
-void Player::KeepUntilFrameEnd(std::shared_ptr<Object> object) {
-    _graveyard.push_back(std::move(object));
 }
 
 long long Player::Run() {

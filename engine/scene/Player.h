@@ -12,7 +12,8 @@
 //     0, the cameras by depth and the present at 0: RenderPhase);
 //  8. routines waiting for the end of the frame;
 //  9. pending destruction, a pending scene load, then the preference store
-//     commits what the frame wrote.
+//     commits what the frame wrote; last, the memory of every object the
+//     frame destroyed is released.
 // One player at a time; it is Player::Current() while it exists. Destroying
 // the player destroys every object (OnDisable, OnDestroy). Main thread only.
 
@@ -97,9 +98,6 @@ public:
     // same address (for subsystems that hook into each player once).
     long long Serial() const { return _serial; }
     RoutineScheduler& Routines() { return *_routines; }
-    // Destroyed objects whose owner let go during a frame stay in memory
-    // until the frame ends, so that a callback still running on them is safe.
-    void KeepUntilFrameEnd(std::shared_ptr<Object> object);
 
 private:
     friend class Behaviour;
@@ -123,7 +121,6 @@ private:
     CallList<Behaviour> _update;
     CallList<Behaviour> _late;
     std::vector<Ref<Behaviour>> _starts;
-    std::vector<std::shared_ptr<Object>> _graveyard;
 
     struct RenderHook {
         EventHandle handle;

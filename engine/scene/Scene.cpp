@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/DispatchScope.h"
+
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -54,6 +56,7 @@ void Scene::DestroyAll() {
 }
 
 void Scene::MarkUnloaded() {
+    DispatchScope::Park(*this);
     MarkDestroyed();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/CallGuarded.h"
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 #include "engine/Format.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Player.h"
@@ -132,6 +133,8 @@ Component* SceneObject::AddComponent(std::shared_ptr<Component> component) {
         Console::LogError(Format("AddComponent: {0} already has a transform", Name()));
         return nullptr;
     }
+    // Awake may destroy the component or this object; raw stays readable.
+    DispatchScope dispatch;
     Component* raw = component.get();
     raw->_sceneObject = this;
     _components.push_back(std::move(component));
@@ -218,10 +221,8 @@ void SceneObject::DestroyNow() {
     }
     std::vector<SceneObject*> tree;
     CollectTree(tree);
-    std::vector<std::shared_ptr<Object>> keepAlive;
     std::vector<std::shared_ptr<Behaviour>> behaviours;
     for (SceneObject* object : tree) {
-        keepAlive.push_back(object->shared_from_this());
         for (auto& component : object->_components) {
             if (auto* behaviour = Cast<Behaviour>(component.get());
                 behaviour && !behaviour->Destroyed()) {
@@ -234,9 +235,7 @@ void SceneObject::DestroyNow() {
         behaviour->RefreshActivation();
     }
     for (auto& behaviour : behaviours) {
-        if (behaviour->_awoken && !behaviour->Destroyed()) {
-            CallGuarded(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
-        }
+        behaviour->NotifyDestroy();
     }
     for (auto& behaviour : behaviours) {
         behaviour->Teardown();
@@ -248,10 +247,7 @@ void SceneObject::DestroyNow() {
             component->MarkDestroyed();
         }
     }
-    std::shared_ptr<SceneObject> owned = DetachFromOwner();
-    if (Player* player = Player::Current(); player && player->InFrame() && owned) {
-        player->KeepUntilFrameEnd(std::move(owned));
-    }
+    DetachFromOwner();
 }
 
 std::shared_ptr<SceneObject> SceneObject::DetachFromOwner() {

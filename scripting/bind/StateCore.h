@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DispatchScope.h"
 #include "scripting/bind/Lua.h"
 #include "scripting/bind/ScriptError.h"
 
@@ -32,7 +33,9 @@ public:
     // Disposed, and waiting for the running calls to return before it closes.
     bool Closing() const { return _closing; }
 
-    // Held for the duration of each call into the state (null: no-op).
+    // Held for the duration of each call into the state (null: no-op). A
+    // call is an engine dispatch: what the script destroys stays in memory
+    // until the outermost one returns.
     class Entry {
     public:
         explicit Entry(StateCore* core) : _core(core) {
@@ -50,6 +53,7 @@ public:
         Entry& operator=(const Entry&) = delete;
 
     private:
+        engine::DispatchScope _dispatch;
         StateCore* _core;
     };
 

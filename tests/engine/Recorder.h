@@ -18,9 +18,16 @@ class Recorder : public Behaviour {
 public:
     Recorder() = default;
     Recorder(const Recorder& other) = default;
+    ~Recorder() override {
+        if (onFreed) {
+            onFreed();
+        }
+    }
 
     Log* log = nullptr;
     std::function<void(Recorder&)> onAwake, onEnable, onStart, onUpdate, onDestroy;
+    // When its memory is released.
+    std::function<void()> onFreed;
     int value = 0;
     bool logFixed = false;
 

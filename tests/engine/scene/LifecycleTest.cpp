@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -194,6 +195,72 @@ TEST(Lifecycle, AFailingCallbackIsLoggedAndTheFrameGoesOn) {
     Console::RemoveLogHandler(handle);
     EXPECT_EQ((Log{"Update of bad failed: boom"}), errors);
     EXPECT_EQ((Log{"bad.Update", "good.Update"}), Only(log, {"Update"}));
+}
+
+// What a callback destroys stays in memory until the outermost engine call
+// running it has returned; without one it is freed at once. Each case
+// touches the destroyed object after the destroying call, which
+// AddressSanitizer reports if it was freed.
+TEST(Lifecycle, DestroyedObjectsAreFreedWhenTheOutermostDispatchEnds) {
+    Log log;
+    Player player;
+    Log freed;
+    auto watched = [&](const std::string& name) {
+        Recorder* recorder = AddRecorder(name, log);
+        recorder->onFreed = [&freed, name] { freed.push_back(name); };
+        return recorder;
+    };
+
+    Object::DestroyImmediate(watched("alone")->GetSceneObject());
+    EXPECT_EQ((Log{"alone"}), freed) << "outside any dispatch: at once";
+
+    // Inside a frame: the object itself, and the whole scene it is in.
+    Recorder* self = watched("self");
+    Scene* first = &player.ActiveScene();
+    Scene* second = player.CreateScene("second");
+    player.SetActiveScene(second);
+    Recorder* inScene = watched("inScene");
+    player.SetActiveScene(first);
+    player.Frame(0.01f);
+    self->onUpdate = [&](Recorder& r) {
+        Object::DestroyImmediate(r.GetSceneObject());
+        r.value = 1;
+        freed.push_back("self callback ends");
+    };
+    inScene->onUpdate = [&](Recorder& r) {
+        player.UnloadScene(second);
+        r.value = 1;
+    };
+    player.Frame(0.01f);
+    EXPECT_EQ((Log{"alone", "self callback ends", "self", "inScene"}), freed)
+        << "at the end of the frame, in the order destroyed";
+
+    // Outside a frame, inside an engine call: Awake of a new component or
+    // of a copy destroys its object.
+    freed.clear();
+    auto destroysItsObject = std::make_shared<Recorder>();
+    destroysItsObject->onAwake = [](Recorder& r) { Object::DestroyImmediate(r.GetSceneObject()); };
+    destroysItsObject->onFreed = [&freed] { freed.push_back("added"); };
+    EXPECT_EQ(nullptr, SceneObject::Create("host")->AddComponent(std::move(destroysItsObject)));
+    EXPECT_EQ((Log{"added"}), freed);
+    auto original = std::make_shared<SceneObject>();
+    auto* prototype = original->AddComponent<Recorder>();
+    prototype->onAwake = [](Recorder& r) { Object::DestroyImmediate(r.GetSceneObject()); };
+    EXPECT_EQ(nullptr, Object::InstantiateInto(original.get(), player.ActiveScene()));
+
+    // A destructor that destroys another object: released in the same pass.
+    freed.clear();
+    Recorder* keeper = watched("keeper");
+    Ref<SceneObject> kept = watched("kept")->GetSceneObject();
+    keeper->onFreed = [&freed, kept] {
+        freed.push_back("keeper");
+        Object::DestroyImmediate(kept.Get());
+    };
+    player.Frame(0.01f);
+    keeper->onUpdate = [](Recorder& r) { Object::DestroyImmediate(r.GetSceneObject()); };
+    player.Frame(0.01f);
+    EXPECT_EQ((Log{"keeper", "kept"}), freed);
+    EXPECT_EQ(0u, DispatchScope::ParkedCount());
 }
 
 TEST(Lifecycle, PlayerTeardownDestroysEverything) {
