@@ -5,6 +5,7 @@
 
 #include "engine/CallGuarded.h"
 #include "engine/Console.h"
+#include "engine/DispatchScope.h"
 #include "engine/Format.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/RoutineScheduler.h"
@@ -34,7 +35,8 @@ void Behaviour::RefreshActivation() {
     if (Destroyed() || !owner) {
         return;
     }
-    auto keepAlive = shared_from_this();
+    // The callbacks may destroy this behaviour or its object.
+    DispatchScope dispatch;
     if (!_awoken && !_destroying && owner->ActiveInHierarchy()) {
         _awoken = true;
         CallGuarded(*this, "Awake", [this] { Awake(); });

@@ -64,7 +64,7 @@ void SceneObject::PropagateActive(bool parentActive) {
         return;
     }
     _activeInHierarchy = active;
-    auto keepAlive = shared_from_this();
+    DispatchScope dispatch;
     // Callbacks may add, remove or destroy components and children: walk
     // copies and skip whatever left this object meanwhile.
     auto components = _components;
@@ -192,7 +192,7 @@ int SceneObject::SendMessage(std::string_view method, const std::string& argumen
     if (!_activeInHierarchy) {
         return 0;
     }
-    auto keepAlive = shared_from_this();
+    DispatchScope dispatch;
     auto components = _components;
     int handled = 0;
     for (auto& component : components) {
