@@ -21,15 +21,24 @@ PlayableDirector::PlayableDirector(const PlayableDirector& other)
       extrapolationMode(other.extrapolationMode),
       playOnAwake(other.playOnAwake) {}
 
+bool PlayableDirector::RunningCurrent() const {
+    std::shared_ptr<TimelineAsset> from = _runningFor.lock();
+    return from && from == playableAsset && !from->Destroyed();
+}
+
 void PlayableDirector::Play() {
     if (_playing) {
         return;
     }
-    if (!playableAsset) {
+    if (!_running.empty() && !RunningCurrent()) {
+        Stop();  // paused on a timeline that is no longer set
+    }
+    if (!playableAsset || playableAsset->Destroyed()) {
         return;
     }
     if (_running.empty()) {
         _time = 0.0;
+        _runningFor = playableAsset;
         for (const TimelineClip& clip : playableAsset->clips) {
             _running.push_back({clip.asset ? clip.asset->CreatePlayable(GetSceneObject())
                                            : std::make_unique<PlayableBehaviour>()});
@@ -78,11 +87,20 @@ void PlayableDirector::LeaveAll() {
 }
 
 void PlayableDirector::Evaluate(double dt) {
-    if (!_playing || !playableAsset) {
+    if (!_playing) {
+        return;
+    }
+    if (!RunningCurrent()) {
+        // The timeline was taken away, replaced or destroyed while playing:
+        // its active clips end, and a new one plays from its start.
+        Stop();
+        Play();
         return;
     }
     _time += dt;
-    const double end = playableAsset->duration();
+    // Held: a clip's callback may take the timeline away.
+    const std::shared_ptr<TimelineAsset> asset = playableAsset;
+    const double end = asset->duration();
     bool ended = false;
     if (_time >= end) {
         if (extrapolationMode == DirectorWrapMode::Loop && end > 0.0) {
@@ -96,7 +114,7 @@ void PlayableDirector::Evaluate(double dt) {
         }
     }
     // A clip list changed while playing keeps the behaviours it started with.
-    const auto& clips = playableAsset->clips;
+    const auto& clips = asset->clips;
     for (std::size_t i = 0; i < _running.size() && i < clips.size(); ++i) {
         const TimelineClip& clip = clips[i];
         bool inside = !ended && _time >= clip.start && _time < clip.start + clip.duration;

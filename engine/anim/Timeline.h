@@ -95,8 +95,12 @@ private:
     void Enter(Running& running);
     void Leave(Running& running);
     void LeaveAll();
+    // Whether the running behaviours came from the timeline set now (one
+    // taken away, replaced or destroyed since does not count).
+    bool RunningCurrent() const;
 
     std::vector<Running> _running;
+    std::weak_ptr<TimelineAsset> _runningFor;
     double _time = 0.0;
     bool _playing = false;
 };

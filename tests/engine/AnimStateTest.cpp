@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,9 +109,11 @@ public:
     }
 };
 
-std::shared_ptr<TimelineAsset> Timeline(std::vector<std::string>& log) {
+std::shared_ptr<TimelineAsset> Timeline(std::vector<std::string>& log, const char* first = "a",
+                                        const char* second = "b") {
     auto timeline = std::make_shared<TimelineAsset>();
-    for (auto [name, start, duration] : {std::tuple{"a", 0.0, 0.25}, std::tuple{"b", 0.15, 0.3}}) {
+    for (auto [name, start, duration] :
+         {std::tuple{first, 0.0, 0.25}, std::tuple{second, 0.15, 0.3}}) {
         auto asset = std::make_shared<ProbeAsset>();
         asset->SetName(name);
         asset->log = &log;
@@ -161,6 +165,46 @@ TEST(PlayableDirectorState, PlaysOnAwakeAndStopsEndingTheActiveClipsWhenDisabled
     director->SetEnabled(false);
     EXPECT_EQ((std::vector<std::string>{"a.play", "a.pause"}), log);
     EXPECT_EQ(DirectorState::Paused, director->state());
+}
+
+TEST(PlayableDirectorState, ATimelineTakenAwayWhilePlayingEndsItsActiveClips) {
+    // The director used to go on "playing" nothing (or the old clips' behaviours
+    // over the new clips' times), and the active clips never ended.
+    struct Case {
+        const char* what;
+        std::function<void(PlayableDirector&, std::vector<std::string>&)> change;
+        std::vector<std::string> log;
+        DirectorState state;
+    };
+    const Case cases[] = {
+        {"set to none",
+         [](PlayableDirector& d, auto&) { d.playableAsset = nullptr; },
+         {"a.pause", "b.pause"},
+         DirectorState::Paused},
+        {"destroyed",
+         [](PlayableDirector& d, auto&) { Object::DestroyImmediate(d.playableAsset.get()); },
+         {"a.pause", "b.pause"},
+         DirectorState::Paused},
+        {"replaced",
+         [](PlayableDirector& d, auto& log) { d.playableAsset = Timeline(log, "x", "y"); },
+         {"a.pause", "b.pause", "x.play"},
+         DirectorState::Playing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player player;
+        std::vector<std::string> log;
+        auto* director = SceneObject::Create("cut")->AddComponent<PlayableDirector>();
+        director->playOnAwake = false;
+        director->playableAsset = Timeline(log);
+        director->Play();
+        Frames(player, 2);  // both clips active
+        log.clear();
+        c.change(*director, log);
+        Frames(player, 1);
+        EXPECT_EQ(c.log, log);
+        EXPECT_EQ(c.state, director->state());
+    }
 }
 
 }  // namespace orv::engine::test
