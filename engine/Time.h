@@ -7,7 +7,8 @@ namespace orv::engine {
 
 class Time {
 public:
-    // Scaled time since the player started, and of this frame.
+    // Scaled time since the player started, and of this frame (never above
+    // maximumDeltaTime: game time runs slower than real time in a long frame).
     static float time;
     static float deltaTime;
     // Unaffected by timeScale.
@@ -25,7 +26,7 @@ public:
     // 0 stops scaled time (and the fixed steps and scaled waits with it).
     static float timeScale;
     static float fixedDeltaTime;
-    // The most scaled time one frame may feed to the fixed steps.
+    // The most scaled time one frame may last, and so feed to the fixed steps.
     static float maximumDeltaTime;
 
     // Back to the values before the first frame (a new player does this).

@@ -23,7 +23,9 @@ constexpr Command kCommands[] = {
      "orv run --package P --data D [--frames N] [--platform NAME] [--window]\n"
      "        [--capture DIR [--capture-every N]] [--fixed-dt S] [--leaks=error]\n"
      "        [--audio | --audio-out FILE.wav] [--screen WxH]\n"
-     "    runs the game in package P with D as its writable data directory"},
+     "    runs the game in package P with D as its writable data directory;\n"
+     "    --fixed-dt S makes every frame last S seconds (game time still moves by\n"
+     "    Time.maximumDeltaTime, 1/3 s, at most a frame)"},
     {"pack",
      "orv pack SRC OUT [--dir] [--platform NAME] [--web BUNDLE]... [--cdn DIR]\n"
      "    builds a package (a zip file, or a directory with --dir) from a source folder"},

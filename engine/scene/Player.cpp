@@ -129,7 +129,7 @@ void Player::RunFixedSteps() {
     if (step <= 0.0f) {
         return;
     }
-    _fixedAccumulator += std::min<double>(Time::deltaTime, Time::maximumDeltaTime);
+    _fixedAccumulator += Time::deltaTime;
     float frameTime = Time::time;
     float frameDelta = Time::deltaTime;
     while (_fixedAccumulator + 1e-7 >= step) {
@@ -159,8 +159,13 @@ void Player::Frame(float dt) {
     DispatchScope dispatch;
     dt = std::max(0.0f, dt);
 
-    // 1. Time.
+    // 1. Time. One long frame (a hitch, a breakpoint, a shader build) moves
+    // game time by the cap at most, so timed effects do not jump past their
+    // windows; the unscaled clocks and audio stay real.
     double scaled = static_cast<double>(dt) * std::max(0.0f, Time::timeScale);
+    if (Time::maximumDeltaTime > 0.0f) {
+        scaled = std::min<double>(scaled, Time::maximumDeltaTime);
+    }
     _time += scaled;
     _unscaledTime += dt;
     ++Time::frameCount;

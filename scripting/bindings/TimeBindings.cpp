@@ -1,6 +1,8 @@
 // Frame time as the player set it at the start of the frame; in a
 // deterministic run every clock here follows the fixed frame delta.
 
+#include <stdexcept>
+
 #include "engine/Time.h"
 #include "scripting/bindings/Bindings.h"
 
@@ -12,7 +14,8 @@ void BindTime(bind::Registry& registry) {
         .StaticReadOnly(
             "time", [] { return Time::time; }, "Scaled seconds since the start.")
         .StaticReadOnly(
-            "deltaTime", [] { return Time::deltaTime; }, "Scaled seconds of this frame.")
+            "deltaTime", [] { return Time::deltaTime; },
+            "Scaled seconds of this frame, never above maximumDeltaTime.")
         .StaticReadOnly(
             "unscaledTime", [] { return Time::unscaledTime; },
             "Seconds since the start, unaffected by timeScale.")
@@ -34,7 +37,17 @@ void BindTime(bind::Registry& registry) {
             [](float scale) { Time::timeScale = scale; }, "0 stops scaled time.")
         .StaticProperty(
             "fixedDeltaTime", [] { return Time::fixedDeltaTime; },
-            [](float step) { Time::fixedDeltaTime = step; }, "Seconds of one fixed step.");
+            [](float step) { Time::fixedDeltaTime = step; }, "Seconds of one fixed step.")
+        .StaticProperty(
+            "maximumDeltaTime", [] { return Time::maximumDeltaTime; },
+            [](float cap) {
+                if (!(cap > 0.0f)) {
+                    throw std::invalid_argument("Time.maximumDeltaTime must be above 0");
+                }
+                Time::maximumDeltaTime = cap;
+            },
+            "The most scaled seconds one frame may last (1/3 at start): a longer frame moves "
+            "game time by this much, the unscaled clocks by the real time.");
 }
 
 }  // namespace orv

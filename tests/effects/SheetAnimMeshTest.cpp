@@ -9,6 +9,7 @@
 
 #include "effects/SheetAnimInfo.h"
 #include "effects/SheetAnimMesh.h"
+#include "engine/Time.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Player.h"
 #include "tests/support/SoldierModel.h"
@@ -104,6 +105,7 @@ TEST_F(SheetAnimMeshTest, StepsCatchUpWholeMissedStepsAndWrap) {
         {"speed 2 doubles the time", 1, 2.0f, {0.03f}, 3, 0.01f},
         {"far behind wraps by the remainder", 1, 1.0f, {10.01f}, 38, 0.01f},
     };
+    engine::Time::maximumDeltaTime = 100.0f;  // the far-behind case is one frame of 10 s
     for (const Case& c : cases) {
         SheetAnimMesh* soldier = Soldier();
         ASSERT_TRUE(soldier->PlayAnim(ESheetMeshAnim::MOVING, ESAWrapMode::LOOP, false, true));

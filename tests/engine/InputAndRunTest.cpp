@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/MainThread.h"
@@ -69,14 +71,55 @@ TEST(Player, TimeAdvancesWithScaleAndPostedWorkRunsBeforeUpdates) {
     float seenDelta = -1.0f;
     recorder->onUpdate = [&](Recorder&) { seenDelta = Time::deltaTime; };
     MainThread::Post([&] { log.push_back("posted"); });
-    player.Frame(0.5f);
+    player.Frame(0.25f);
     Time::timeScale = 0.5f;
-    player.Frame(0.5f);
+    player.Frame(0.25f);
     EXPECT_EQ(2, Time::frameCount);
-    EXPECT_FLOAT_EQ(0.25f, seenDelta);
-    EXPECT_FLOAT_EQ(0.75f, Time::time);
-    EXPECT_FLOAT_EQ(1.0f, Time::unscaledTime);
+    EXPECT_FLOAT_EQ(0.125f, seenDelta);
+    EXPECT_FLOAT_EQ(0.375f, Time::time);
+    EXPECT_FLOAT_EQ(0.5f, Time::unscaledTime);
     EXPECT_EQ("posted", log[2]) << "after Awake and OnEnable, before Start";
+}
+
+// A long frame moves game time by the cap at most; the unscaled clock stays
+// real, and the fixed steps get no more than the capped frame.
+TEST(Player, ALongFrameAdvancesGameTimeByTheCapAtMost) {
+    constexpr float kCap = 1.0f / 3.0f;
+    struct Case {
+        const char* what;
+        float frame;
+        float timeScale;
+        float cap;  // 0: the default
+        float delta;
+        int fixedSteps;
+    };
+    const Case cases[] = {
+        {"a 0.9 s hitch", 0.9f, 1.0f, 0.0f, kCap, 16},
+        {"a frame under the cap", 0.1f, 1.0f, 0.0f, 0.1f, 5},
+        {"timeScale 2 with a long frame", 0.25f, 2.0f, 0.0f, kCap, 16},
+        {"a raised cap", 0.5f, 1.0f, 1.0f, 0.5f, 25},
+        {"stopped time", 0.9f, 0.0f, 0.0f, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        Player player;
+        Recorder* recorder = AddRecorder("a", log);
+        recorder->logFixed = true;
+        Time::timeScale = c.timeScale;
+        if (c.cap > 0.0f) {
+            Time::maximumDeltaTime = c.cap;
+        }
+        float seenDelta = -1.0f;
+        recorder->onUpdate = [&](Recorder&) { seenDelta = Time::deltaTime; };
+        player.Frame(c.frame);
+        EXPECT_FLOAT_EQ(c.delta, Time::deltaTime) << c.what;
+        EXPECT_FLOAT_EQ(c.delta, seenDelta) << c.what;
+        EXPECT_FLOAT_EQ(c.delta, Time::time) << c.what;
+        EXPECT_FLOAT_EQ(c.delta, Time::smoothDeltaTime) << c.what;
+        EXPECT_FLOAT_EQ(c.frame, Time::unscaledDeltaTime) << c.what;
+        EXPECT_FLOAT_EQ(c.frame, Time::unscaledTime) << c.what;
+        EXPECT_EQ(c.fixedSteps, std::count(log.begin(), log.end(), "a.FixedUpdate")) << c.what;
+    }
 }
 
 TEST(Player, RunStopsOnQuitRequestAndQuits) {

@@ -40,7 +40,9 @@ TEST_F(CloudShadowTest, CloudShadowsDarkenLitGroundWhereTheirTextureIsDarkAndScr
     EXPECT_NEAR(128, dark.r, 4);
     EXPECT_EQ(255, clear.r);
     // After a second more the clouds have moved half the scene along x.
-    player.Frame(1.0f);
+    for (int i = 0; i < 4; ++i) {
+        player.Frame(0.25f);
+    }
     EXPECT_NEAR(128, ScreenPixelAt(*camera, {15, 0, 10}).r, 8);
     EXPECT_GT(ScreenPixelAt(*camera, {5, 0, 10}).r, 245);
 

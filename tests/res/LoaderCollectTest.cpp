@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Time.h"
 #include "engine/scene/Player.h"
 #include "tests/res/LoaderTestLoaders.h"
 
@@ -43,6 +44,7 @@ TEST_F(Collection, DisposesExactlyTheOldestParkedBundlesBeyondTheThreshold) {
 
     // Within the interval nothing is collected; after it, again.
     ParkBundles(18, "more");
+    engine::Time::maximumDeltaTime = 1000.0f;  // minutes of game time in one frame
     player.Frame(599.0f);
     AbstractLoader::CheckGCCollect();
     EXPECT_EQ(AbstractLoader::UnusedABLoaderCount(), 33u);

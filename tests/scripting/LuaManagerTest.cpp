@@ -101,10 +101,10 @@ TEST_F(LuaManagerTest, StartRunsMainWithTheLaunchContract) {
     EXPECT_EQ(Global("type(package.loaded['cjson.safe'])"), "table");
     EXPECT_EQ(Global("LuaManager.Instance == LuaManager.Instance"), "true");
 
-    player->Frame(0.5f);
-    player->Frame(0.5f);
+    player->Frame(0.25f);
+    player->Frame(0.25f);
     EXPECT_EQ(Global("frames"), "2");
-    EXPECT_EQ(Global("lastDt"), "0.5");
+    EXPECT_EQ(Global("lastDt"), "0.25");
     EXPECT_EQ(console.ErrorCount(), 0);
 }
 

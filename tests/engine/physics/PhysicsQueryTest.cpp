@@ -147,8 +147,8 @@ TEST(SmoothDeltaTime, AveragesTheRecentFramesAndSettlesOnASteadyRate) {
     Player player;
     player.Frame(0.1f);
     EXPECT_FLOAT_EQ(0.1f, Time::smoothDeltaTime);
-    player.Frame(0.5f);  // one slow frame is softened
-    EXPECT_FLOAT_EQ(0.3f, Time::smoothDeltaTime);
+    player.Frame(0.3f);  // one slow frame is softened
+    EXPECT_FLOAT_EQ(0.2f, Time::smoothDeltaTime);
     for (int i = 0; i < 8; ++i) {
         player.Frame(0.02f);
     }
