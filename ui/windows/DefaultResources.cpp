@@ -202,8 +202,9 @@ std::string Dialog(const std::string& name, const std::string& windowClass,
     }
     if (windowClass == "UIUpdateAnnounce") {
         const int id = w.NextId();
+        // Between the message and the button, clear of both.
         children.push_back(TemplateWriter::Object(
-            id, "banner", 0, 40, {TemplateWriter::Texture(700, 200, 5, {1, 1, 1, 1})}));
+            id, "banner", 0, -20, {TemplateWriter::Texture(700, 200, 5, {1, 1, 1, 1})}));
         fields["BannerTexture"] = {{"ref", id}};
     }
     return TemplateWriter::Root(root, name, 900, windowClass, fields, children, {0, 0, 0, 0.6f})

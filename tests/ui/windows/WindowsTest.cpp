@@ -12,10 +12,10 @@
 #include "toolkit/UIButton.h"
 #include "toolkit/UICamera.h"
 #include "toolkit/UITexture.h"
-#include "ui/windows/UIManager.h"
 #include "ui/windows/UIAccountBanned.h"
 #include "ui/windows/UIAlert.h"
 #include "ui/windows/UILoading.h"
+#include "ui/windows/UIManager.h"
 #include "ui/windows/UISplash.h"
 #include "ui/windows/UIUpdateAnnounce.h"
 #include "ui/windows/WindowParts.h"
@@ -66,6 +66,21 @@ TEST_F(WindowsTest, EveryWindowShowsFromItsTemplateAndCloseAllDestroysThem) {
         EXPECT_FALSE(UIManager::IsOpen(name)) << name;
     }
     EXPECT_FALSE(alertObject);
+}
+
+// The banner image would hide the text it sits over.
+TEST_F(WindowsTest, TheUpdateBannerLeavesTheTextsAndTheButtonClear) {
+    auto* announce = UIManager::ShowUpdateAnnounce("t", "m", "banner.png", "go", nullptr);
+    ASSERT_NE(announce, nullptr);
+    game.Frame();
+    const engine::Bounds banner = announce->BannerTexture->RelativeBounds(nullptr);
+    const toolkit::UIWidget* button = announce->YesButton->GetComponent<toolkit::UITexture>();
+    for (const toolkit::UIWidget* other :
+         {static_cast<const toolkit::UIWidget*>(announce->TitleLabel.Get()),
+          static_cast<const toolkit::UIWidget*>(announce->MessageLabel.Get()), button}) {
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(banner.Intersects(other->RelativeBounds(nullptr))) << other->Name();
+    }
 }
 
 TEST_F(WindowsTest, AnAlertsButtonsAnswerAfterTheWindowCloses) {
