@@ -10,6 +10,7 @@ void BindShell(bind::Registry& registry) {
     BindOrvApp(registry);
     BindFPSCounter(registry);
     BindOrvCore(registry);
+    BindOrvScheduler(registry);
 }
 
 // At start-up, so that every state of a program with the shell has its

@@ -1,6 +1,6 @@
 #pragma once
 // The application shell's classes for the scripts (OrvApp, FPSCounter,
-// OrvCore).
+// OrvCore, OrvScheduler).
 
 #include "scripting/bind/Registry.h"
 
@@ -10,6 +10,7 @@ namespace orv {
 void BindOrvApp(bind::Registry& registry);
 void BindFPSCounter(bind::Registry& registry);
 void BindOrvCore(bind::Registry& registry);
+void BindOrvScheduler(bind::Registry& registry);
 
 // Adds the shell's bindings to every Lua state built from now on (once).
 // They are added at start-up already in every program that links OrvApp,

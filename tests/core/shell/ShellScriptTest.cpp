@@ -132,6 +132,17 @@ TEST_F(ShellScriptTest, FrameRateFpsAndCoreSettingsAreScriptable) {
     EXPECT_EQ("true", Eval("OrvCore.Instance ~= nil and OrvApp.Instance ~= nil"));
 }
 
+TEST_F(ShellScriptTest, TheSchedulersResetFromAScriptStopsThePendingWaits) {
+    Run("OrvCo.WaitForFrame(2, function() print('waited') end, 'w')");
+    EXPECT_EQ("true", Eval("OrvScheduler.Instance ~= nil"));
+    Run("OrvScheduler.Instance:Reset()");
+    game.Frames(3);
+    EXPECT_EQ(0, console.Count("waited"));
+    Run("OrvCo.WaitForFrame(1, function() print('waited') end)");
+    game.Frames(2);
+    EXPECT_EQ(1, console.Count("waited")) << "later waits run as before";
+}
+
 // The booted game drawn on a small screen, with the game's own UI covering
 // it in grey on a high panel.
 class FpsDisplayPixelsTest : public ShellScriptTest {
