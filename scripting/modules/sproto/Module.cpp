@@ -3,10 +3,12 @@
 // against the schemas alive, so a stale or foreign pointer is an error,
 // not a crash.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "scripting/modules/sproto/Codec.h"
 #include "scripting/modules/sproto/Pack.h"
@@ -25,6 +27,9 @@ struct Registry {
     // Encodes and decodes running per schema: a script's metamethod called
     // from one must not delete the types it walks.
     std::unordered_map<const Schema*, int> inUse;
+    // The Lua state each schema was made in (its owner token): closing the
+    // state deletes them, except those in a share slot.
+    std::unordered_map<const Schema*, const void*> owners;
     std::array<const Schema*, 16> slots{};
 
     static Registry& Get() {
@@ -85,6 +90,62 @@ private:
     const Schema* schema_ = nullptr;
 };
 
+constexpr const char* kOwnerKey = "orv.sproto.owner";
+
+// Erases a schema and its types; the registry is locked.
+void Erase(Registry& r, const Schema& schema) {
+    for (const auto& type : schema.types) {
+        r.types.erase(type.get());
+    }
+    for (const Schema*& slot : r.slots) {
+        if (slot == &schema) {
+            slot = nullptr;
+        }
+    }
+    r.owners.erase(&schema);
+    r.schemas.erase(&schema);
+}
+
+// The __gc of the state's owner token, run when the state closes: the
+// schemas it made go (sproto.lua's own __gc, on a table, never runs).
+int ReleaseOwned(lua_State* L) {
+    const void* owner = lua_touserdata(L, 1);
+    Registry& r = Registry::Get();
+    std::lock_guard lock(r.mutex);
+    std::vector<const Schema*> owned;
+    for (const auto& [schema, by] : r.owners) {
+        if (by == owner) {
+            owned.push_back(schema);
+        }
+    }
+    for (const Schema* schema : owned) {
+        const bool shared = std::find(r.slots.begin(), r.slots.end(), schema) != r.slots.end() ||
+                            r.inUse.count(schema);
+        if (shared) {
+            r.owners.erase(schema);
+        } else {
+            Erase(r, *schema);
+        }
+    }
+    return 0;
+}
+
+// The state's owner token, made once per state.
+const void* StateOwner(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kOwnerKey);
+    const void* owner = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    if (owner == nullptr) {
+        owner = lua_newuserdata(L, 1);
+        lua_newtable(L);
+        lua_pushcfunction(L, ReleaseOwned);
+        lua_setfield(L, -2, "__gc");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, LUA_REGISTRYINDEX, kOwnerKey);
+    }
+    return owner;
+}
+
 // Only strings: a raw pointer and length from a script could point anywhere.
 std::string_view CheckData(lua_State* L, int idx) {
     std::size_t length = 0;
@@ -97,6 +158,7 @@ int NewProto(lua_State* L) {
     if (!schema) {
         return 0;
     }
+    const void* owner = StateOwner(L);
     Registry& r = Registry::Get();
     std::lock_guard lock(r.mutex);
     const Schema* key = schema.get();
@@ -104,6 +166,7 @@ int NewProto(lua_State* L) {
         r.types.emplace(type.get(), key);
     }
     r.schemas.emplace(key, std::move(schema));
+    r.owners.emplace(key, owner);
     lua_pushlightuserdata(L, const_cast<Schema*>(key));
     return 1;
 }
@@ -116,15 +179,7 @@ int DeleteProto(lua_State* L) {
         lock.unlock();
         return luaL_error(L, "cannot delete a sproto while it encodes or decodes");
     }
-    for (const auto& type : schema.types) {
-        r.types.erase(type.get());
-    }
-    for (const Schema*& slot : r.slots) {
-        if (slot == &schema) {
-            slot = nullptr;
-        }
-    }
-    r.schemas.erase(&schema);
+    Erase(r, schema);
     return 0;
 }
 

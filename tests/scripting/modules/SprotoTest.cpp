@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scripting/modules/sproto/Sproto.h"
 #include "tests/scripting/modules/ModuleTestState.h"
 #include "tests/scripting/modules/SprotoSchemaWriter.h"
 
@@ -204,6 +205,41 @@ TEST_F(SprotoTest, HostileBytesRaiseErrors) {
     EXPECT_NE(lua.Eval("inline").find("decode error"), std::string::npos);
     EXPECT_NE(lua.Eval("intsize").find("decode error"), std::string::npos);
     EXPECT_NE(lua.Eval("stale").find("not a live sproto type"), std::string::npos);
+}
+
+TEST_F(SprotoTest, ClosingAStateDeletesTheSchemasItMadeButNotSharedOnes) {
+    // Schemas lived as long as the process (sproto.lua's __gc is on a table,
+    // which never runs), so every restart of a game that parses its schema
+    // leaked one.
+    lua_State* main = lua.state.L();
+    lua_getglobal(main, "person_schema");
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(main, -1, &length);
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    lua_pushcfunction(other, luaopen_sproto_core);
+    lua_call(other, 0, 1);
+    lua_setglobal(other, "core");
+    lua_pushlstring(other, bytes, length);
+    lua_setglobal(other, "bytes");
+    lua_pop(main, 1);
+    ASSERT_EQ(0, luaL_dostring(other,
+                               "gone = core.newproto(bytes) kept = core.newproto(bytes) "
+                               "core.saveproto(kept, 15)"));
+    lua_getglobal(other, "gone");
+    void* gone = lua_touserdata(other, -1);
+    lua_close(other);
+
+    lua_pushlightuserdata(main, gone);
+    lua_setglobal(main, "gone");
+    lua.Run(R"lua(
+        stale = select(2, pcall(core.querytype, gone, "Person"))
+        local shared = core.loadproto(15)
+        sharedType = core.querytype(shared, "Person") ~= nil
+        core.deleteproto(shared)
+    )lua");
+    EXPECT_NE(lua.Eval("stale").find("not a live sproto"), std::string::npos);
+    EXPECT_EQ(lua.Eval("sharedType"), "true");
 }
 
 TEST_F(SprotoTest, AMetamethodCannotDeleteTheSchemaInUse) {
