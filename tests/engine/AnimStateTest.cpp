@@ -192,8 +192,8 @@ TEST(PlayableDirectorState, ATimelineTakenAwayWhilePlayingEndsItsActiveClips) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::vector<std::string> log;  // outlives the player, whose teardown still logs
         Player player;
-        std::vector<std::string> log;
         auto* director = SceneObject::Create("cut")->AddComponent<PlayableDirector>();
         director->playOnAwake = false;
         director->playableAsset = Timeline(log);
