@@ -62,7 +62,7 @@ void BindTimeline(bind::Registry& registry) {
                     d.playableAsset = std::move(owned);
                 }
             },
-            "The timeline it plays.")
+            "The timeline it plays; replacing or removing it while playing ends the active clips.")
         .Property("playOnAwake", &PlayableDirector::playOnAwake, "Plays when it starts.")
         .Property(
             "extrapolationMode",

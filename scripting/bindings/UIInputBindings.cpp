@@ -8,7 +8,10 @@ namespace orv {
 
 void BindUIInput(bind::Registry& registry) {
     using toolkit::UIInput;
-    registry.Class<UIInput>("UIInput", "A text field; positions count UTF-16 code units.")
+    registry
+        .Class<UIInput>(
+            "UIInput",
+            "A text field; positions count UTF-16 code units and never fall inside a pair.")
         .Property("value", &UIInput::value, &UIInput::SetValue,
                   "Its text; setting it puts the caret at the end.")
         .Property("label", &UIInput::label, "The label that shows it.")
