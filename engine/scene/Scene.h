@@ -58,6 +58,8 @@ private:
     void MarkUnloaded();
 
     std::string _path;
+    // The asset name a load asked for (lookups by name accept it).
+    std::string _loadedAs;
     std::optional<SceneLighting> _lighting;
     std::vector<std::shared_ptr<SceneObject>> _roots;
 };

@@ -6,6 +6,7 @@
 #include "engine/Format.h"
 #include "engine/Time.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleFormat.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/Scene.h"
@@ -120,11 +121,20 @@ Scene* SceneManager::GetSceneAt(int index) {
 
 Scene* SceneManager::GetSceneByName(std::string_view name) {
     Player* player = Player::Current();
-    if (!player) {
+    if (!player || name.empty()) {
         return nullptr;
     }
-    for (Scene* scene : player->LoadedScenes()) {
+    const std::vector<Scene*> loaded = player->LoadedScenes();
+    for (Scene* scene : loaded) {
         if (scene->Name() == name) {
+            return scene;
+        }
+    }
+    // The name a scene was loaded by finds it too: loads match asset names
+    // in any case, and a scene may be called otherwise than its asset.
+    const std::string wanted = LowerAscii(name);
+    for (Scene* scene : loaded) {
+        if (LowerAscii(scene->Name()) == wanted || LowerAscii(scene->_loadedAs) == wanted) {
             return scene;
         }
     }
@@ -250,6 +260,7 @@ void SceneManager::RunLoad(SceneOperation& op) {
     Ref<SceneAsset> asset = found.asset;
     Scene* scene = player.CreateScene(found.asset->SceneName(), false);
     scene->_path = found.bundle->Location() + "/" + op._name;
+    scene->_loadedAs = op._name;
     op._scene = scene;
     if (op._mode == LoadSceneMode::Single) {
         SetActiveScene(scene);

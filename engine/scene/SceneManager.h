@@ -72,7 +72,9 @@ public:
     static bool SetActiveScene(Scene* scene);
     // Null for an index out of range.
     static Scene* GetSceneAt(int index);
-    // The first loaded scene of the name, or null.
+    // The first loaded scene of the exact name; else the first whose name,
+    // or the asset name a load asked for, matches in any case (so the name
+    // that loaded a scene finds it); else null.
     static Scene* GetSceneByName(std::string_view name);
     // A new empty scene beside the others; null (an error line) for an
     // empty name or one a loaded scene has.
@@ -85,8 +87,8 @@ public:
     // Null (an error line) when no loaded bundle holds the scene.
     static std::shared_ptr<SceneOperation> LoadSceneAsync(
         const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    // Null (an error line) when no loaded scene has the name, or it is the
-    // only one.
+    // The scene GetSceneByName finds; null (an error line) when there is
+    // none, or it is the only one.
     static std::shared_ptr<SceneOperation> UnloadSceneAsync(const std::string& name);
     static std::shared_ptr<SceneOperation> UnloadSceneAsync(Scene* scene);
 

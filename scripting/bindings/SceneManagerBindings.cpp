@@ -48,7 +48,8 @@ void BindSceneManager(bind::Registry& registry) {
         .Static(
             "GetSceneByName",
             [](const std::string& name) { return SceneManager::GetSceneByName(name); },
-            "The first loaded scene of the name, or nil.")
+            "The loaded scene of the name, or nil: its exact name first, then in any case or "
+            "the name it was loaded by (as LoadSceneAsync finds it).")
         .Static(
             "CreateScene", [](const std::string& name) { return SceneManager::CreateScene(name); },
             "A new empty scene, or nil when the name is empty or taken.")
@@ -67,7 +68,7 @@ void BindSceneManager(bind::Registry& registry) {
         .Static(
             "UnloadSceneAsync",
             [](const std::string& name) { return SceneManager::UnloadSceneAsync(name); },
-            "Unloads the loaded scene of the name; nil when it is not loaded or the only one.")
+            "Unloads the loaded scene GetSceneByName finds; nil when none or the only one.")
         .Static(
             "UnloadSceneAsync", [](Scene* scene) { return SceneManager::UnloadSceneAsync(scene); },
             "Unloads a loaded scene; nil when it is not loaded or the only one.");

@@ -50,7 +50,7 @@ void BindSceneUtils(bind::Registry& registry) {
         .Static(
             "GetSceneByName",
             [](const std::string& name) { return SceneUtils::GetSceneByName(name); },
-            "The loaded scene of the name, or nil.")
+            "The loaded scene of the name (as SceneManager.GetSceneByName finds it), or nil.")
         .Static(
             "GetSceneCount", [] { return SceneUtils::GetSceneCount(); },
             "The number of loaded scenes.")

@@ -48,6 +48,7 @@ constexpr const char* kBattle = R"({
 AssetBundle* LoadBattleBundle() {
     BundleWriter writer;
     writer.Add("battle01", "SceneAsset", std::string_view(kBattle));
+    writer.Add("b02", "SceneAsset", std::string_view(R"({"name": "Arena", "roots": []})"));
     writer.Add("lm0", "Texture2D", Png(2, 2, {255, 0, 0, 255}));
     writer.Add("lm1", "Texture2D", Png(2, 2, {0, 255, 0, 255}));
     writer.Add("sm1", "Texture2D", Png(2, 2, {0, 0, 255, 255}));
@@ -180,6 +181,40 @@ TEST_F(SceneManagerTest, UnloadingLeavesNoObjectsAndNoHoldOnTheBundle) {
     EXPECT_FALSE(bundle);
     EXPECT_FALSE(asset);
     EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
+// The name that loaded a scene finds and unloads it, whatever its case and
+// whatever the scene calls itself; an exact name still wins.
+TEST_F(SceneManagerTest, TheNameThatLoadedASceneFindsAndUnloadsIt) {
+    auto battle = SceneManager::LoadSceneAsync("BATTLE01", LoadSceneMode::Additive);
+    auto arena = SceneManager::LoadSceneAsync("B02", LoadSceneMode::Additive);
+    player.Frame(0.02f);
+    ASSERT_TRUE(battle->Succeeded());
+    ASSERT_TRUE(arena->Succeeded());
+    ASSERT_EQ("Arena", arena->GetScene()->Name());
+    const std::vector<std::pair<const char*, Scene*>> lookups = {
+        {"Battle01", battle->GetScene()},
+        {"battle01", battle->GetScene()},
+        {"BATTLE01", battle->GetScene()},
+        {"arena", arena->GetScene()},
+        {"b02", arena->GetScene()},
+        {"B02", arena->GetScene()},
+        {"b0", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& [name, scene] : lookups) {
+        EXPECT_EQ(scene, SceneManager::GetSceneByName(name)) << name;
+    }
+    Scene* exact = SceneManager::CreateScene("battle01");
+    ASSERT_NE(nullptr, exact);
+    EXPECT_EQ(exact, SceneManager::GetSceneByName("battle01"));
+    EXPECT_EQ(battle->GetScene(), SceneManager::GetSceneByName("BATTLE01"));
+
+    auto unload = SceneManager::UnloadSceneAsync("b02");
+    ASSERT_NE(nullptr, unload);
+    player.Frame(0.02f);
+    EXPECT_TRUE(unload->Succeeded());
+    EXPECT_EQ(nullptr, SceneManager::GetSceneByName("b02"));
 }
 
 TEST_F(SceneManagerTest, RefusalsAreClearErrors) {
