@@ -9,8 +9,6 @@
 namespace orv::engine {
 
 namespace {
-std::atomic<long long> gLastInstanceId{0};
-
 // Destroy calls waiting for the end of the frame (main thread only).
 std::vector<Ref<Object>>& PendingDestroys() {
     static std::vector<Ref<Object>> pending;
@@ -23,11 +21,11 @@ const Type& Object::StaticType() {
     return type;
 }
 
-Object::Object() : _instanceId(++gLastInstanceId) {}
+Object::Object() : _instanceId(++_lastInstanceId) {}
 Object::Object(const Object& other)
     : std::enable_shared_from_this<Object>(other),
       _name(other._name),
-      _instanceId(++gLastInstanceId) {}
+      _instanceId(++_lastInstanceId) {}
 Object::~Object() = default;
 
 std::shared_ptr<Object> Object::CloneObject() const {

@@ -51,9 +51,12 @@ public:
     // True once the object has been destroyed (its Ref reads as null).
     bool Destroyed() const { return _destroyed; }
     bool IsA(const Type& type) const { return GetType().IsA(type); }
-    // Made by a script (the leak report counts those still alive at quit).
-    bool ScriptMade() const { return _scriptMade; }
-    void MarkScriptMade() { _scriptMade = true; }
+    // Made by a script (engine::ScriptMade records it; the leak report counts
+    // those still alive).
+    bool ScriptMade() const { return _maker == Maker::Script; }
+    // The id of the newest object of the process, from any thread: an object
+    // with a higher id was created after it was read.
+    static long long LastInstanceID() { return _lastInstanceId.load(std::memory_order_relaxed); }
     template <class T>
     bool IsA() const {
         return GetType().IsA(T::StaticType());
@@ -112,11 +115,15 @@ protected:
 
 private:
     friend class SceneObject;
+    friend class ScriptMade;
+    enum class Maker : unsigned char { Unknown, Script, Framework };
+    static inline std::atomic<long long> _lastInstanceId{0};
+
     std::string _name;
     long long _instanceId;
     bool _destroyed = false;
     bool _destroyPending = false;
-    bool _scriptMade = false;
+    Maker _maker = Maker::Unknown;
 };
 
 // A weak handle to an engine object: null once the object is destroyed or

@@ -21,13 +21,20 @@ public:
 
     // The stack of the script call being served now, or null.
     static void* Current() { return _state; }
+    // How many script calls are being served, nested (a native function
+    // running a script callback that calls another native function: 2).
+    static int Depth() { return _depth; }
     // Entering returns the previous stack, which Leave restores.
     static void* Enter(void* state) {
         void* previous = _state;
         _state = state;
+        ++_depth;
         return previous;
     }
-    static void Leave(void* previous) { _state = previous; }
+    static void Leave(void* previous) {
+        _state = previous;
+        --_depth;
+    }
 
     // The current call's traceback into a buffer; empty text without a call.
     static void DescribeInto(int levels, char* out, std::size_t size);
@@ -36,6 +43,7 @@ public:
 
 private:
     static inline void* _state = nullptr;
+    static inline int _depth = 0;
     static inline Describer _describer = nullptr;
 };
 

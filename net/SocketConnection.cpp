@@ -5,6 +5,7 @@
 #include "core/log/OrvLog.h"
 #include "engine/Console.h"
 #include "engine/Format.h"
+#include "engine/ScriptMade.h"
 #include "engine/Time.h"
 #include "engine/net/TcpClient.h"
 #include "engine/scene/SceneObject.h"
@@ -15,7 +16,10 @@ namespace orv {
 using engine::Console;
 
 SocketConnection* SocketConnection::Create() {
-    return engine::SceneObject::Create("SocketConnection")->AddComponent<SocketConnection>();
+    engine::SceneObject* holder = engine::SceneObject::Create("SocketConnection");
+    // Told as a connection, not as a script-made object.
+    engine::ScriptMade::KeptByFramework(*holder);
+    return holder->AddComponent<SocketConnection>();
 }
 
 SocketConnection::SocketConnection() : _state(std::make_shared<State>()) {

@@ -1,11 +1,14 @@
 #include "core/shell/LeakReport.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <tuple>
 
 #include "core/log/OrvLog.h"
 #include "engine/Format.h"
+#include "engine/ScriptMade.h"
+#include "engine/assets/CreatedAssets.h"
 #include "engine/http/WebRequest.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/Scene.h"
@@ -30,6 +33,26 @@ void CountDependency(std::map<DependencyKey, int>& held, const orv::Dependency& 
     }
 }
 
+// "\n    made at a.lua:3\n            b.lua:9" under a detail line.
+void AppendSite(std::string& line, const char* label, const std::string& site) {
+    if (site.empty()) {
+        return;
+    }
+    const std::string indent(4 + std::string(label).size() + 1, ' ');
+    line += "\n    ";
+    line += label;
+    line += ' ';
+    for (char c : site) {
+        line += c;
+        if (c == '\n') {
+            line += indent;
+        }
+    }
+}
+
+// Only references scripts took for themselves are counted (one record
+// each): those the framework keeps, through a holder or a cache, are not
+// the script's to give back.
 void Loaders(LeakReport::Kind& kind) {
     std::map<DependencyKey, int> held;
     AbstractLoader::ForEachLoader([&held](AbstractLoader& loader) {
@@ -49,31 +72,32 @@ void Loaders(LeakReport::Kind& kind) {
             return;
         }
         const auto it = held.find({&loader.GetType(), loader.Url(), loader.Type()});
-        const int count = loader.RefCount() - (it == held.end() ? 0 : it->second);
+        const std::vector<std::string>& sites = loader.AcquiredBy();
+        const int count = std::min(static_cast<int>(sites.size()),
+                                   loader.RefCount() - (it == held.end() ? 0 : it->second));
         if (count <= 0) {
             return;
         }
         std::string line =
             Format("{0} ({1}, {2}) count {3}", loader.Url(),
                    loader.Type() ? loader.Type()->Name() : "?", loader.GetType().Name(), count);
-        for (const std::string& site : loader.AcquiredBy()) {
-            line += "\n    taken at ";
-            for (char c : site) {
-                line += c;
-                if (c == '\n') {
-                    line += "             ";
-                }
-            }
+        for (std::size_t i = sites.size() - static_cast<std::size_t>(count); i < sites.size();
+             ++i) {
+            AppendSite(line, "taken at", sites[i]);
         }
         kind.details.push_back(std::move(line));
     });
 }
 
+// An object's script-made children go with it: only the topmost is told.
 void WalkScriptMade(engine::Transform& transform, LeakReport::Kind& kind) {
     engine::SceneObject* object = transform.GetSceneObject();
     if (object && object->ScriptMade() && !object->Destroyed()) {
-        kind.details.push_back(
-            Format("\"{0}\" (instance {1})", object->Name(), object->GetInstanceID()));
+        std::string line =
+            Format("\"{0}\" (instance {1})", object->Name(), object->GetInstanceID());
+        AppendSite(line, "made at", *engine::ScriptMade::SiteOf(*object));
+        kind.details.push_back(std::move(line));
+        return;
     }
     for (int i = 0; i < transform.ChildCount(); ++i) {
         if (engine::Transform* child = transform.GetChild(i)) {
@@ -92,6 +116,19 @@ void SceneObjects(LeakReport::Kind& kind) {
             WalkScriptMade(*root->GetTransform(), kind);
         }
     }
+}
+
+// Materials, textures, meshes and the like made at run time stay until
+// destroyed, restarts included.
+void Assets(LeakReport::Kind& kind) {
+    engine::CreatedAssets::ForEach([&kind](engine::Object& asset) {
+        if (const std::string* site = engine::ScriptMade::SiteOf(asset)) {
+            std::string line = Format("\"{0}\" ({1}, instance {2})", asset.Name(),
+                                      asset.GetType().Name(), asset.GetInstanceID());
+            AppendSite(line, "made at", *site);
+            kind.details.push_back(std::move(line));
+        }
+    });
 }
 
 void Sockets(LeakReport::Kind& kind) {
@@ -125,6 +162,7 @@ std::vector<LeakReport::Kind> LeakReport::Gather() {
     const std::pair<const char*, std::function<void(Kind&)>> sources[] = {
         {"loaders", Loaders},
         {"scene objects made by scripts", SceneObjects},
+        {"assets made by scripts", Assets},
         {"socket connections", Sockets},
         {"HTTP requests in flight", [](Kind& kind) { Requests(kind, false); }},
         {"downloads in flight", [](Kind& kind) { Requests(kind, true); }},

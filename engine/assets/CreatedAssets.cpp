@@ -51,4 +51,22 @@ std::size_t CreatedAssets::Count() {
     return kept.assets.size();
 }
 
+bool CreatedAssets::Holds(const Object& asset) {
+    const Kept& kept = TheKept();
+    return std::any_of(kept.assets.rbegin(), kept.assets.rend(),
+                       [&asset](const std::shared_ptr<Object>& a) { return a.get() == &asset; });
+}
+
+void CreatedAssets::ForEach(const std::function<void(Object&)>& visit) {
+    Kept& kept = TheKept();
+    Sweep(kept);
+    // A copy: a visitor may keep or destroy assets.
+    const std::vector<std::shared_ptr<Object>> assets = kept.assets;
+    for (const std::shared_ptr<Object>& asset : assets) {
+        if (!asset->Destroyed()) {
+            visit(*asset);
+        }
+    }
+}
+
 }  // namespace orv::engine

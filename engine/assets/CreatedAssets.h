@@ -4,6 +4,7 @@
 // until it is destroyed (Object.Destroy), as the platform keeps them, and
 // let go of at the end of that frame. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     // Lets go of the destroyed ones (the player does at each frame's end),
     // so that their memory and device resources go with the destroy.
     static void ReleaseDestroyed();
+    // Whether the asset is kept here (the newest are found first).
+    static bool Holds(const Object& asset);
+    // Every kept asset not destroyed, oldest first.
+    static void ForEach(const std::function<void(Object&)>& visit);
 
 private:
     static void Add(std::shared_ptr<Object> asset);

@@ -1,6 +1,8 @@
 // The binding helpers onto widgets, renderers and scene objects.
 
 #include "engine/RenderSettings.h"
+#include "engine/ScriptCallSite.h"
+#include "engine/ScriptMade.h"
 #include "engine/anim/Animation.h"
 #include "engine/assets/CreatedAssets.h"
 #include "engine/assets/Material.h"
@@ -80,14 +82,21 @@ Object* BindSprite(engine::SpriteRenderer* renderer, const std::string& path,
 // loader held by the instance (or by the parent when cacheOnParent).
 Object* BindSceneObject(SceneObject* parent, const std::string& path, bool cacheOnParent,
                         bool async, LoadDelegate callback) {
+    // A later instance reaches its script through the callback, not as the
+    // call's result: it is recorded as made by the call that asked for it.
+    std::string site = async ? engine::ScriptCallSite::Describe() : std::string();
     return Bind<SceneObject>(
         parent, cacheOnParent ? TargetRule::Required : TargetRule::Optional, path, async,
         std::move(callback),
-        [cacheOnParent](SceneObject* live, SceneObject& tpl, const Loader& loader) -> Object* {
+        [cacheOnParent, site = std::move(site)](SceneObject* live, SceneObject& tpl,
+                                                const Loader& loader) -> Object* {
             auto* instance = Object::Instantiate(&tpl);
             if (!instance) {
                 loader->Release();
                 return nullptr;
+            }
+            if (!site.empty()) {
+                engine::ScriptMade::Record(*instance, site);
             }
             instance->SetName(tpl.Name());
             ResCache::AddChild(live, instance);

@@ -13,6 +13,7 @@ void CacheNoClear::Register(std::shared_ptr<AbstractLoader> loader) {
     auto [it, added] = _loaders.try_emplace(loader->UID(), loader);
     if (added) {
         _order.push_back(loader->UID());
+        loader->ScriptHandsOver();
     } else if (it->second == loader) {
         UnCache(loader.get());
     } else {
@@ -20,6 +21,7 @@ void CacheNoClear::Register(std::shared_ptr<AbstractLoader> loader) {
         // the same UID is given back and replaced, so the new reference is held.
         UnCache(it->second.get());
         it->second = loader;
+        loader->ScriptHandsOver();
     }
     Cache(loader.get());
 }

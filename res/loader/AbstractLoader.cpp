@@ -78,6 +78,7 @@ void AbstractLoader::OnFinish(engine::Object* resultObj) {
     if (!resultObj) {
         if (AbstractLoader* twin = CacheTwin()) {
             twin->_refCount += _refCount;
+            MoveRecordsTo(*twin);
             twin->Revive();
             resultObj = twin->ResultObject();
             _isAbandon = true;
@@ -101,6 +102,7 @@ void AbstractLoader::OnFinish(engine::Object* resultObj) {
         }
         if (AbstractLoader* twin = CacheTwin()) {
             twin->_refCount += _refCount;
+            MoveRecordsTo(*twin);
             twin->Revive();
             _isAbandon = true;
             Dispose();
@@ -117,17 +119,28 @@ void AbstractLoader::OnFinish(engine::Object* resultObj) {
     DoCallback(_isCompleted && !_isError, ResultObject());
 }
 
+void AbstractLoader::MoveRecordsTo(AbstractLoader& twin) {
+    twin._acquiredBy.insert(twin._acquiredBy.end(), _acquiredBy.begin(), _acquiredBy.end());
+    _acquiredBy.clear();
+}
+
 void AbstractLoader::Release(bool gcNow) {
-    // The newest script record goes with each reference given back.
+    // A script giving a reference back takes its newest record with it; and
+    // there are never more records than references.
     struct TrimRecords {
         AbstractLoader& loader;
+        std::int32_t before;
+        bool byScript;
         ~TrimRecords() {
+            if (byScript && loader._refCount < before && !loader._acquiredBy.empty()) {
+                loader._acquiredBy.pop_back();
+            }
             while (!loader._acquiredBy.empty() &&
                    static_cast<std::int32_t>(loader._acquiredBy.size()) > loader._refCount) {
                 loader._acquiredBy.pop_back();
             }
         }
-    } trim{*this};
+    } trim{*this, _refCount, ServingScriptHolds()};
     if (_refCount < 1) {
         OrvLog::Error(GetType().Name(), "RefCount is Less Than 0 " + _url);
         return;

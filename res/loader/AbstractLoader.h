@@ -140,8 +140,31 @@ public:
     void AddCallback(LoaderDelgate callback);
     void Retain() {
         ++_refCount;
-        if (engine::ScriptCallSite::Current()) {
+        if (ServingScriptHolds()) {
             _acquiredBy.push_back(engine::ScriptCallSite::Describe());
+        }
+    }
+    // Open in the bindings through which a script takes loader references
+    // for itself (it is handed the loader and gives the reference back) or
+    // gives them back: the leak report counts those references, with the
+    // script lines that took them. References taken for the framework (a
+    // holder's, a cache's, a synchronous load that keeps its reference), or
+    // by a script callback the call runs meanwhile, are not the script's.
+    class ScriptHolds {
+    public:
+        ScriptHolds() : _previous(_scriptDepth) { _scriptDepth = engine::ScriptCallSite::Depth(); }
+        ~ScriptHolds() { _scriptDepth = _previous; }
+        ScriptHolds(const ScriptHolds&) = delete;
+        ScriptHolds& operator=(const ScriptHolds&) = delete;
+
+    private:
+        int _previous;
+    };
+    // A script handed one of its references to a holder (ReleaseOnDestroy):
+    // it is the holder's now.
+    void ScriptHandsOver() {
+        if (ServingScriptHolds() && !_acquiredBy.empty()) {
+            _acquiredBy.pop_back();
         }
     }
     // Gives one reference back. With gcNow a loader reaching zero is disposed
@@ -166,8 +189,9 @@ public:
     const engine::Type* Type() const { return _type; }
     orv::LoaderMode GetLoaderMode() const { return _loaderMode; }
     std::int32_t RefCount() const { return _refCount; }
-    // The script lines that took the references still held (those taken by
-    // scripts only), oldest first.
+    // One record per reference a script holds (ScriptHolds): the script
+    // lines that took it, oldest first. References given back through a
+    // script take the newest record with them.
     const std::vector<std::string>& AcquiredBy() const { return _acquiredBy; }
     // Every loader of every pool.
     static void ForEachLoader(const std::function<void(AbstractLoader&)>& visit);
@@ -224,6 +248,11 @@ private:
     // The cache-pool loader with this loader's key, other than this one.
     AbstractLoader* CacheTwin() const;
     std::shared_ptr<AbstractLoader> Self();
+    static bool ServingScriptHolds() {
+        return engine::ScriptCallSite::Current() && engine::ScriptCallSite::Depth() == _scriptDepth;
+    }
+    // Hands this loader's script records to the twin it merged into.
+    void MoveRecordsTo(AbstractLoader& twin);
 
     void DoCallback(bool isSuccess, engine::Object* resultObj);
     void OnRelease(bool gcNow);
@@ -242,6 +271,7 @@ private:
     static inline float _lastGCTime = -1.0f;
     static inline std::function<void()> _webImageReset;
     static inline std::uint32_t _currUID = 0;
+    static inline int _scriptDepth = -1;
 
     std::vector<LoaderDelgate> _finishCallbacks;
     std::string _desc;

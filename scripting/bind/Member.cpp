@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "engine/ScriptCallSite.h"
+#include "engine/ScriptMade.h"
+#include "scripting/bind/ObjectStack.h"
 #include "scripting/bind/Registry.h"
 
 namespace orv::bind {
@@ -65,6 +67,17 @@ void Describe(const Member& member, std::exception_ptr error, char* out, std::si
     }
 }
 
+// New objects a call hands back are its script's (the leak report's one
+// record of script-made objects, whichever helper made them).
+void RecordMadeResults(lua_State* L, int results, long long createdAfter) {
+    const int top = lua_gettop(L);
+    for (int index = top - results + 1; index <= top; ++index) {
+        if (ObjectBox* box = ToBox(L, index)) {
+            engine::ScriptMade::RecordResult(box->ref.Get(), createdAfter);
+        }
+    }
+}
+
 // The boundary between Lua and C++. Lua errors are raised only here, after
 // the try block (and every C++ object of the call) is gone.
 int Dispatch(lua_State* L) {
@@ -81,14 +94,18 @@ int Dispatch(lua_State* L) {
         try {
             Callable* callable = Pick(*member, L);
             if (callable) {
+                const long long createdBefore = engine::Object::LastInstanceID();
 #ifndef NDEBUG
                 int top = lua_gettop(L);
                 int results = callable->Call(L);
                 assert(lua_gettop(L) == top + results && "binding left the Lua stack unbalanced");
-                return results;
 #else
-                return callable->Call(L);
+                int results = callable->Call(L);
 #endif
+                if (results > 0 && engine::Object::LastInstanceID() != createdBefore) {
+                    RecordMadeResults(L, results, createdBefore);
+                }
+                return results;
             }
             std::string types = ArgumentTypes(L, IsMethodKind(member->kind) ? 2 : 1);
             std::snprintf(message, sizeof message, "no overload of '%s' takes (%s)",

@@ -20,6 +20,7 @@ namespace orv {
 namespace {
 
 void ReleaseOnce(Dependency& dependency) {
+    AbstractLoader::ScriptHolds script;
     Dependency held = dependency;
     dependency.IsSuccess = false;
     AbstractLoader::ReleaseByDependency(&held);
@@ -35,11 +36,26 @@ void BindAbstractLoader(bind::Registry& registry) {
         .ReadOnly("IsSuccess", &AbstractLoader::IsSuccess, "Whether it finished with a result.")
         .ReadOnly("ResultObject", &AbstractLoader::ResultObject, "The loaded object, or nil.")
         .ReadOnly("Progress", &AbstractLoader::Progress, "0 to 1.")
-        .Method("Retain", &AbstractLoader::Retain, "Takes one more reference.")
         .Method(
-            "Release", [](AbstractLoader& l) { l.Release(); }, "Gives one reference back.")
+            "Retain",
+            [](AbstractLoader& l) {
+                AbstractLoader::ScriptHolds script;
+                l.Retain();
+            },
+            "Takes one more reference.")
         .Method(
-            "Release", [](AbstractLoader& l, bool gcNow) { l.Release(gcNow); },
+            "Release",
+            [](AbstractLoader& l) {
+                AbstractLoader::ScriptHolds script;
+                l.Release();
+            },
+            "Gives one reference back.")
+        .Method(
+            "Release",
+            [](AbstractLoader& l, bool gcNow) {
+                AbstractLoader::ScriptHolds script;
+                l.Release(gcNow);
+            },
             "Gives one reference back; with true the loader may go at once.")
         .Method(
             "ToDependency",

@@ -18,6 +18,7 @@ void BindCacheNoClear(bind::Registry& registry) {
                 auto* component = engine::Cast<engine::Component>(target);
                 auto* object = component ? component->GetSceneObject()
                                          : engine::Cast<engine::SceneObject>(target);
+                AbstractLoader::ScriptHolds script;
                 ReleaseOnDestroy::Register<CacheNoClear>(object, std::move(loader));
             },
             "Hands one loader reference to the CacheNoClear of an object, component or "

@@ -16,22 +16,6 @@ namespace orv {
 using engine::Object;
 using engine::Transform;
 
-namespace {
-
-// Copies made by scripts count in the leak report while they live.
-engine::Object* ScriptMade(engine::Object* copy) {
-    if (auto* component = dynamic_cast<engine::Component*>(copy)) {
-        if (auto* owner = component->GetSceneObject()) {
-            owner->MarkScriptMade();
-        }
-    } else if (copy) {
-        copy->MarkScriptMade();
-    }
-    return copy;
-}
-
-}  // namespace
-
 void BindObject(bind::Registry& registry) {
     registry.Class<Object>("Object", "Base of every engine object.")
         .Property(
@@ -45,11 +29,11 @@ void BindObject(bind::Registry& registry) {
             "DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); },
             "Destroys the object now.")
         .Static(
-            "Instantiate", [](Object* o) { return ScriptMade(Object::Instantiate(o)); },
+            "Instantiate", [](Object* o) { return Object::Instantiate(o); },
             "A deep copy of a scene object or of a component's object.")
         .Static(
             "Instantiate",
-            [](Object* o, Transform* parent) { return ScriptMade(Object::Instantiate(o, parent)); },
+            [](Object* o, Transform* parent) { return Object::Instantiate(o, parent); },
             "A copy under a parent.")
         .Static(
             "DontDestroyOnLoad", [](Object* o) { Object::DontDestroyOnLoad(o); },

@@ -22,6 +22,7 @@ void BindReleaseOnDestroy(bind::Registry& registry) {
         .Static(
             "Register",
             [holderType](SceneObject* target, Loader loader, Holder type) {
+                AbstractLoader::ScriptHolds script;
                 ReleaseOnDestroy::Register(holderType(type), target, std::move(loader));
             },
             "Hands one loader reference to the object's holder (of a class, CacheNoClear when "
@@ -29,6 +30,7 @@ void BindReleaseOnDestroy(bind::Registry& registry) {
         .Static(
             "Register",
             [holderType](Component* target, Loader loader, Holder type) {
+                AbstractLoader::ScriptHolds script;
                 ReleaseOnDestroy::Register(holderType(type), target, std::move(loader));
             },
             "The same, for the object of a component or transform.")
@@ -36,11 +38,19 @@ void BindReleaseOnDestroy(bind::Registry& registry) {
             "Cache", [](AbstractLoader* loader) { ReleaseOnDestroy::Cache(loader); },
             "Does nothing.")
         .Static(
-            "UnCache", [](AbstractLoader* loader) { ReleaseOnDestroy::UnCache(loader); },
+            "UnCache",
+            [](AbstractLoader* loader) {
+                AbstractLoader::ScriptHolds script;
+                ReleaseOnDestroy::UnCache(loader);
+            },
             "Gives one reference of the loader back.")
         .Static("ClearAll", &ReleaseOnDestroy::ClearAll, "Does nothing.")
         .Method(
-            "Register", [](ReleaseOnDestroy& h, Loader loader) { h.Register(std::move(loader)); },
+            "Register",
+            [](ReleaseOnDestroy& h, Loader loader) {
+                AbstractLoader::ScriptHolds script;
+                h.Register(std::move(loader));
+            },
             "Hands one loader reference to this holder.")
         .Method("Clear", &ReleaseOnDestroy::Clear, "Gives every held reference back.")
         .ReadOnly("Count", &ReleaseOnDestroy::Count, "Loaders held now.");

@@ -1,7 +1,9 @@
 // Asset loads from scripts. The asset type is the bound class table (or its
 // name): ResManager.LoadAssetAsync("ui/x.png", Texture2D, function(ok, asset,
 // loader) ... end). A callback that gets a loader owns one reference to it
-// and gives it back with loader:Release().
+// and gives it back with loader:Release(); the leak report counts those
+// references (AbstractLoader::ScriptHolds), not those the sync LoadAsset
+// without a callback keeps for the framework.
 
 #include <optional>
 #include <string>
@@ -44,12 +46,14 @@ void BindResManager(bind::Registry& registry) {
         .Static(
             "LoadAsset",
             [](S path, T type, LoadDelegate callback) {
+                AbstractLoader::ScriptHolds script;
                 ResManager::LoadAsset(path, *type, std::move(callback));
             },
             "Loads now and calls function(ok, asset, loader) before returning.")
         .Static(
             "LoadAssetAsync",
             [](S path, T type, LoadDelegate callback) {
+                AbstractLoader::ScriptHolds script;
                 ResManager::LoadAssetAsync(path, *type, std::move(callback));
             },
             "Loads in the background; calls function(ok, asset, loader).")
@@ -60,12 +64,14 @@ void BindResManager(bind::Registry& registry) {
         .Static(
             "LoadAllAssets",
             [](S path, T type, const bind::LuaFunction& callback) {
+                AbstractLoader::ScriptHolds script;
                 ResManager::LoadAllAssets(path, *type, ToLoadAllDelegate(callback));
             },
             "Loads them now and calls function(ok, assets, loader) before returning.")
         .Static(
             "LoadAllAssetsAsync",
             [](S path, T type, const bind::LuaFunction& callback) {
+                AbstractLoader::ScriptHolds script;
                 ResManager::LoadAllAssetsAsync(path, *type, ToLoadAllDelegate(callback));
             },
             "Loads them in the background; calls function(ok, assets, loader).")

@@ -50,9 +50,7 @@ void BindSceneObject(bind::Registry& registry) {
         .Static(
             "New",
             [](std::optional<std::string> name) {
-                SceneObject* made = SceneObject::Create(name.value_or("New Object"));
-                made->MarkScriptMade();  // counted by the leak report while it lives
-                return made;
+                return SceneObject::Create(name.value_or("New Object"));
             },
             "A new object at the root of the active scene.")
         .Static(

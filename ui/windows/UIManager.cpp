@@ -4,6 +4,7 @@
 
 #include "core/log/OrvLog.h"
 #include "engine/Screen.h"
+#include "engine/ScriptMade.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -73,6 +74,8 @@ UIBase* UIManager::Instantiate(const std::string& name, const engine::Type& type
     if (!instance) {
         return nullptr;
     }
+    // Closed by the framework (CloseAll at a restart), not by the script.
+    engine::ScriptMade::KeptByFramework(*instance);
     FitToRoot(instance, *root);
     auto* window = static_cast<UIBase*>(instance->GetComponent(type));
     if (!window) {
