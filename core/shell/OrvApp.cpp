@@ -17,6 +17,7 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/http/WebRequest.h"
 #include "engine/scene/SceneObject.h"
 #include "net/HttpRequest.h"
 #include "net/SocketConnection.h"
@@ -32,6 +33,11 @@ namespace orv {
 
 using engine::Input;
 using engine::TouchPhase;
+
+namespace {
+// How long a restart waits for the downloads it cancelled to let go.
+constexpr std::chrono::milliseconds kAbortSettleLimit{1000};
+}  // namespace
 
 int OrvApp::FrameRate() {
     return engine::Application::targetFrameRate;
@@ -128,6 +134,10 @@ void OrvApp::RestartApp() {
     // their threads and sockets for the rest of the process.
     SocketConnection::DisposeAll();
     HttpRequest::AbortAll();
+    // The cancelled downloads' file threads end with them, so the new run
+    // starts with no more threads than the first; a write stuck in the
+    // kernel only delays the restart by the limit.
+    engine::WebRequest::SettleAborted(kAbortSettleLimit);
     Run();
     UIManager::CloseAll();
     ShowLoadingAndStartLua();

@@ -1,6 +1,7 @@
 #include "engine/http/BodyFileSink.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -24,7 +25,12 @@ BodyFileSink::BodyFileSink(std::string path, bool digest)
     : _path(std::move(path)),
       _digest(digest),
       _writer([this] { WriteFile(); }),
-      _digester([this] { Digest(); }) {}
+      _digester([this] { Digest(); }) {
+    // Named here rather than by the threads, so they are never listed
+    // unnamed.
+    pthread_setname_np(_writer.native_handle(), kWriterThreadName);
+    pthread_setname_np(_digester.native_handle(), kDigesterThreadName);
+}
 
 BodyFileSink::~BodyFileSink() {
     {

@@ -20,6 +20,11 @@ public:
     // (md5 of the body or empty, the write error or empty)
     using Done = std::function<void(std::string md5, std::string error)>;
 
+    // Its threads' names (15 characters at most), so that a thread listing
+    // tells them apart.
+    static constexpr const char* kWriterThreadName = "orv-http-write";
+    static constexpr const char* kDigesterThreadName = "orv-http-digest";
+
     // Creates the file's folders and the file (truncated) on its thread.
     BodyFileSink(std::string path, bool digest);
     // Joins the thread; call Finish first.

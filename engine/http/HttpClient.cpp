@@ -373,6 +373,10 @@ struct HttpClient::Impl {
     std::map<CURL*, std::unique_ptr<Active>> active;
     // Sinks still finishing their files; joined once done.
     std::vector<std::shared_ptr<BodyFileSink>> draining;
+    // Settle calls asked and answered, by number (under mutex).
+    std::uint64_t settleAsked = 0;
+    std::uint64_t settleDone = 0;
+    std::condition_variable settled;
     std::thread worker;
 
     Impl() {
@@ -499,15 +503,30 @@ struct HttpClient::Impl {
 
     void Run() {
         for (;;) {
+            // Read before the aborts are taken: those asked before a Settle
+            // call are then among them.
+            std::uint64_t asked = 0;
             {
                 std::lock_guard lock(mutex);
                 if (stopping) {
                     break;
                 }
+                asked = settleAsked;
             }
             TakePending();
             TakeAborts();
             std::erase_if(draining, [](auto& sink) { return sink->Finished(); });
+            bool settling = false;
+            {
+                std::lock_guard lock(mutex);
+                if (settleDone < asked) {
+                    settling = !draining.empty();
+                    if (!settling) {
+                        settleDone = asked;
+                        settled.notify_all();
+                    }
+                }
+            }
             int running = 0;
             curl_multi_perform(multi, &running);
             int left = 0;
@@ -521,7 +540,10 @@ struct HttpClient::Impl {
                            msg->data.result);
                 }
             }
-            const int wait = delayed.empty() && !AnyPaused() ? 1000 : ResumeStalls(1000);
+            // A sink that ends does not wake the worker: while a Settle
+            // waits for one, look again soon.
+            const int longest = settling ? 2 : 1000;
+            const int wait = delayed.empty() && !AnyPaused() ? longest : ResumeStalls(longest);
             curl_multi_poll(multi, nullptr, 0, wait, nullptr);
         }
         for (auto& [easy, entry] : active) {
@@ -538,8 +560,26 @@ HttpClient& HttpClient::Instance() {
     return client;
 }
 
-HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {}
-HttpClient::~HttpClient() = default;
+HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {
+    _started.store(this, std::memory_order_release);
+}
+
+HttpClient::~HttpClient() {
+    _started.store(nullptr, std::memory_order_release);
+}
+
+bool HttpClient::Settle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(_impl->mutex);
+    const std::uint64_t ticket = ++_impl->settleAsked;
+    curl_multi_wakeup(_impl->multi);
+    if (_impl->settled.wait_for(lock, limit,
+                                [&] { return _impl->settleDone >= ticket || _impl->stopping; })) {
+        return true;
+    }
+    Console::LogWarning("HttpClient: cancelled transfers still ending after " +
+                        std::to_string(limit.count()) + " ms; going on without them");
+    return false;
+}
 
 void HttpClient::Submit(std::shared_ptr<HttpTransfer> transfer) {
     {

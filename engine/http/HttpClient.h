@@ -5,6 +5,8 @@
 //
 // Internal: framework code uses WebRequest.
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "engine/http/HttpTransfer.h"
@@ -21,6 +23,13 @@ public:
     void Submit(std::shared_ptr<HttpTransfer> transfer);
     // Wakes the worker so that it sees a new abort request.
     void Wake();
+    // Waits until every transfer aborted before the call has ended and the
+    // file writers of ended downloads are joined. False, with one warning,
+    // once the limit has passed (a write stuck in the kernel, say).
+    bool Settle(std::chrono::milliseconds limit);
+    // The client if it was ever used, else null (nothing to wait for, and no
+    // worker is started for the asking).
+    static HttpClient* Started() { return _started.load(std::memory_order_acquire); }
 
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -30,6 +39,7 @@ private:
     HttpClient();
     struct Impl;
     std::unique_ptr<Impl> _impl;
+    static inline std::atomic<HttpClient*> _started{nullptr};
 };
 
 }  // namespace orv::engine

@@ -73,6 +73,11 @@ void WebRequest::Send() {
     HttpClient::Instance().Submit(std::move(transfer));
 }
 
+bool WebRequest::SettleAborted(std::chrono::milliseconds limit) {
+    HttpClient* client = HttpClient::Started();
+    return !client || client->Settle(limit);
+}
+
 void WebRequest::Abort() {
     if (_transfer && !_done) {
         _transfer->abortRequested = true;

@@ -13,6 +13,7 @@
 // abort, a body cut short); State() then says why. Destroying the request
 // aborts its transfer and calls no handler. Redirects are not followed.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +105,10 @@ public:
 
     // Every request sent and not yet finished or destroyed (leak report).
     static const std::unordered_set<const WebRequest*>& InFlight() { return _inFlight; }
+    // Waits, at most limit, until every transfer aborted so far has ended and
+    // its download's file threads are gone; false (with one warning) when the
+    // limit passed first. Their finish handlers still run on the main thread.
+    static bool SettleAborted(std::chrono::milliseconds limit);
 
 private:
     struct Link {

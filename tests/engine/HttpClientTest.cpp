@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +16,11 @@
 
 #include "engine/MainThread.h"
 #include "engine/http/WebRequest.h"
+#include "tests/support/ConsoleCapture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/MainThreadPump.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/ProcessCounts.h"
 #include "tests/support/TempDir.h"
 
 using orv::engine::HttpMethod;
@@ -429,4 +432,42 @@ TEST(HttpClient, TwoTransfersIntoOneFileDoNotMix) {
     first.Abort();
     ASSERT_TRUE(orv::test::PumpUntil([&] { return firstOutcome.finishedCalls > 0; }));
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A restart waits for the downloads it cancelled: their file threads are gone
+// when the wait returns. A writer stuck in the kernel (here, opening a pipe
+// nobody reads) makes the wait give up at its limit with one warning.
+TEST(HttpClient, SettleEndsTheFileThreadsOfCancelledDownloadsOrGivesUpAtItsLimit) {
+    constexpr const char* kSinkThreads = "orv-http-";
+    HttpTestServer server;
+    server.Route("/stall", Pattern(64 * 1024), Fault::Stall);
+    orv::test::TempDir dir;
+    orv::test::ConsoleCapture console;
+
+    WebRequest file(server.Url("/stall"));
+    file.SetDownloadFile((dir / "file.tmp").string());
+    file.Send();
+    ASSERT_TRUE(orv::test::PumpUntil([&] { return file.Downloaded() > 0; }));
+    EXPECT_EQ(2, orv::test::ThreadCount(kSinkThreads));
+    file.Abort();
+    EXPECT_TRUE(WebRequest::SettleAborted(std::chrono::seconds(10)));
+    EXPECT_EQ(0, orv::test::ThreadCount(kSinkThreads));
+    EXPECT_FALSE(std::filesystem::exists(dir / "file.tmp"));
+
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    WebRequest stuck(server.Url("/stall"));
+    stuck.SetDownloadFile(pipe.string());
+    stuck.Send();
+    ASSERT_TRUE(orv::test::PumpUntil([&] { return stuck.Downloaded() > 0; }));
+    stuck.Abort();
+    EXPECT_FALSE(WebRequest::SettleAborted(std::chrono::milliseconds(50)));
+    EXPECT_EQ(1, console.Count("cancelled transfers still ending after 50 ms"));
+    // A reader frees the writer; the next wait then succeeds.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(WebRequest::SettleAborted(std::chrono::seconds(10)));
+    EXPECT_EQ(0, orv::test::ThreadCount(kSinkThreads));
+    ::close(reader);
+    EXPECT_EQ(1, console.Count("cancelled transfers still ending"));
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace orv::test {
 
@@ -19,6 +20,19 @@ inline int CountEntries(const char* folder) {
 
 inline int ThreadCount() {
     return CountEntries("/proc/self/task");
+}
+// The threads whose name starts with prefix.
+inline int ThreadCount(const std::string& prefix) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with(prefix)) {
+            ++count;
+        }
+    }
+    return count;
 }
 inline int DescriptorCount() {
     return CountEntries("/proc/self/fd");

@@ -117,10 +117,14 @@ protected:
     void TearDown() override { engine::Screen::Reset(); }
 
     // Restarts the game as the given start and steps frames until it has its
-    // echo back.
+    // echo back. The frame of the restart has waited for the downloads it
+    // cancelled, so none of their file threads is left (the new start's
+    // transfers begin frames later).
     void Restart(int start) {
         engine::PreferenceStore::SetInt("restart.start", start);
         OrvApp::NeedRestart = true;
+        game.Frame();
+        EXPECT_EQ(0, test::ThreadCount(kFileThreads)) << "restart to start " << start;
         UntilStarted(start);
     }
     void UntilStarted(int start) {
@@ -158,6 +162,7 @@ protected:
     }
 
     static constexpr const char* kTransfers[] = {"/slow", "/bytes", "/file"};
+    static constexpr const char* kFileThreads = "orv-http-";
 
     test::TempDir source;
     test::GameServer server{{.echo = true}};
@@ -174,6 +179,7 @@ TEST_F(CleanRestartTest, TwoHundredRestartsInTheMiddleOfEverythingLeaveTheCounts
     Restart(2);
     UntilTransfersArrive(2);
     const Counts first;
+    EXPECT_EQ(2, test::ThreadCount(kFileThreads)) << "the file download writes and digests";
     EXPECT_EQ(first.connections, 1u);
     EXPECT_GE(first.requests, 1u) << "the trickles are still in flight";
 
@@ -185,8 +191,8 @@ TEST_F(CleanRestartTest, TwoHundredRestartsInTheMiddleOfEverythingLeaveTheCounts
     const std::size_t requests = engine::WebRequest::InFlight().size();
     // The servers here are in this process: their side of a connection the
     // restart cut closes (and its thread ends) when their next read or write
-    // fails. What the client leaks never comes back, and the trickles it
-    // would leak last longer than this.
+    // fails, a moment after the restart. What the client leaks never comes
+    // back, and the trickles it would leak last longer than this.
     game.FrameUntil(
         [&] {
             return test::DescriptorCount() <= first.descriptors &&
