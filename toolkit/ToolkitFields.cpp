@@ -116,7 +116,7 @@ void DeclareWidgets() {
         "font", [](UILabel& l, engine::Ref<engine::Font> v) { l.SetFont(v.Get()); });
     Field<UILabel, int>("fontSize", [](UILabel& l, int v) { l.SetFontSize(v); });
     Field<UILabel, std::string>("text", [](UILabel& l, std::string v) { l.SetText(std::move(v)); });
-    EnumField<UILabel, TextAlign>("alignment", {1, 2, 3},
+    EnumField<UILabel, TextAlign>("alignment", {0, 1, 2, 3},
                                   [](UILabel& l, TextAlign v) { l.SetAlignment(v); });
     EnumField<UILabel, Overflow>("overflowMethod", {0, 1, 2, 3},
                                  [](UILabel& l, Overflow v) { l.SetOverflowMethod(v); });

@@ -21,8 +21,10 @@ engine::TextAlignment ToTextAlignment(TextAlign alignment) {
             return engine::TextAlignment::Center;
         case TextAlign::Right:
             return engine::TextAlignment::Right;
-        default:
+        case TextAlign::Left:
             return engine::TextAlignment::Left;
+        default:
+            return engine::TextAlignment::Natural;
     }
 }
 

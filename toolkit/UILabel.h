@@ -15,7 +15,9 @@
 
 namespace orv::toolkit {
 
-enum class TextAlign { Left = 1, Center = 2, Right = 3 };
+// Natural aligns each paragraph to its own start side (right for a
+// right-to-left one).
+enum class TextAlign { Natural = 0, Left = 1, Center = 2, Right = 3 };
 enum class Overflow { ShrinkContent = 0, ClampContent = 1, ResizeFreely = 2, ResizeHeight = 3 };
 
 // The text layer's alignment for a toolkit alignment.
@@ -61,7 +63,7 @@ private:
     engine::Ref<engine::Font> _font;
     int _fontSize = 16;
     std::string _text;
-    TextAlign _alignment = TextAlign::Left;
+    TextAlign _alignment = TextAlign::Natural;
     Overflow _overflow = Overflow::ClampContent;
     bool _encoding = true;
     float _spacingY = 0;

@@ -90,17 +90,7 @@ void StackLines(TextLayout& layout, const TextSettings& settings, const FaceMetr
         TextLine& line = layout.lines[i];
         line.top = -static_cast<float>(i) * pitch;
         line.baseline = line.top - metrics.ascent;
-        switch (settings.alignment) {
-            case TextAlignment::Left:
-                line.left = 0;
-                break;
-            case TextAlignment::Center:
-                line.left = std::round((box - line.width) / 2);
-                break;
-            case TextAlignment::Right:
-                line.left = box - line.width;
-                break;
-        }
+        line.left = AlignedLineLeft(settings.alignment, line.rightToLeft, box, line.width);
     }
     const auto lineCount = static_cast<float>(layout.lines.size());
     layout.size = {widest, lineCount * metrics.lineHeight + (lineCount - 1) * settings.lineSpacing};

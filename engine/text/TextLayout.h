@@ -15,7 +15,9 @@
 
 namespace orv::engine {
 
-enum class TextAlignment { Left, Center, Right };
+// Natural puts each paragraph on its own start side: left for a left-to-right
+// paragraph, right for a right-to-left one. The others hold for every line.
+enum class TextAlignment { Natural, Left, Center, Right };
 
 // The paragraph direction: Auto takes it from the first letter with a
 // direction (left to right when there is none).
@@ -26,7 +28,7 @@ struct TextSettings {
     int size = 16;
     // Lines wrap at this width in pixels; 0 or less does not wrap.
     float maxWidth = 0;
-    TextAlignment alignment = TextAlignment::Left;
+    TextAlignment alignment = TextAlignment::Natural;
     TextDirection direction = TextDirection::Auto;
     // Extra pixels between lines (negative draws them closer).
     float lineSpacing = 0;
@@ -70,6 +72,9 @@ struct TextLine {
     int textEnd = 0;
     bool rightToLeft = false;
 };
+
+// The left edge of a line `width` wide aligned in a `box` wide block.
+float AlignedLineLeft(TextAlignment alignment, bool rightToLeft, float box, float width);
 
 struct TextLayout {
     // Only glyphs that draw something: blanks such as spaces have no quad.

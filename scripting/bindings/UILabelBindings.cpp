@@ -12,11 +12,11 @@ void BindUILabel(bind::Registry& registry) {
         .Property(
             "alignment", [](const UILabel& l) { return static_cast<int>(l.alignment()); },
             [](UILabel& l, int a) {
-                if (a >= 1 && a <= 3) {
+                if (a >= 0 && a <= 3) {
                     l.SetAlignment(static_cast<toolkit::TextAlign>(a));
                 }
             },
-            "1 left, 2 centre, 3 right.")
+            "0 natural (each paragraph on its own start side), 1 left, 2 centre, 3 right.")
         .Property("supportEncoding", &UILabel::supportEncoding, &UILabel::SetSupportEncoding,
                   "Whether colour codes apply.")
         .Property("isGrey", &UILabel::isGrey, &UILabel::SetGrey, "Grey rendering.")

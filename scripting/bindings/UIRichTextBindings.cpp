@@ -28,11 +28,12 @@ void BindUIRichText(bind::Registry& registry) {
         .Property(
             "alignment", [](const R& r) { return static_cast<int>(r.alignment()); },
             [](R& r, int a) {
-                if (a >= 1 && a <= 3) {
+                if (a >= 0 && a <= 3) {
                     r.SetAlignment(static_cast<toolkit::TextAlign>(a));
                 }
             },
-            "1 left, 2 centre, 3 right (mirrored when right to left).")
+            "0 natural (each paragraph on its own start side), 1 left, 2 centre, 3 right "
+            "(mirrored when right to left).")
         .Property("rightToLeft", &R::rightToLeft, &R::SetRightToLeft,
                   "Paragraphs run right to left and the layout is mirrored.")
         .Property("lineSpacing", &R::lineSpacing, &R::SetLineSpacing, "Extra pixels between lines.")

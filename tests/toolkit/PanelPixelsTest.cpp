@@ -201,6 +201,43 @@ TEST_F(PanelPixelsTest, ALabelsColourCodesColourItsGlyphs) {
     EXPECT_EQ(grey.r, grey.g);
 }
 
+TEST_F(PanelPixelsTest, ALabelPutsAnArabicParagraphOnTheRightUnlessToldOtherwise) {
+    auto latin = LatinFont();
+    auto arabic = orv::test::LoadSystemFont(orv::test::kArabicFont);
+    ASSERT_TRUE(latin && arabic);
+    latin->SetFallbacks({arabic.get()});
+    auto* label = Child("Label", 0, 0)->AddComponent<UILabel>();
+    label->SetFont(latin.get());
+    label->SetFontSize(20);
+    label->SetDimensions(kWidth, 40);
+    // "salam".
+    label->SetText("\u0633\u0644\u0627\u0645");
+    // The leftmost and rightmost columns with ink in the label's rows.
+    int from = -1, to = -1;
+    auto inked = [&] {
+        from = to = -1;
+        for (int x = 0; x < kWidth; ++x) {
+            for (int y = kHeight / 2 - 15; y < kHeight / 2 + 15; ++y) {
+                if (target->GetPixel32(x, y).r > 100) {
+                    from = from < 0 ? x : from;
+                    to = x;
+                }
+            }
+        }
+    };
+    Frame();
+    inked();
+    EXPECT_GT(from, kWidth / 2);
+    EXPECT_GE(to, kWidth - 4);
+
+    label->SetAlignment(TextAlign::Left);
+    Frame();
+    inked();
+    EXPECT_GE(from, 0);
+    EXPECT_LE(from, 4);
+    EXPECT_LT(to, kWidth / 2);
+}
+
 // Scripts size a background to a label right after setting its text.
 TEST_F(PanelPixelsTest, ALabelsPrintedSizeIsItsNewTextsBeforeAnyPass) {
     auto font = LatinFont();

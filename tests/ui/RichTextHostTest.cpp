@@ -166,12 +166,10 @@ TEST_F(RichTextHostTest, ArabicIsShapedAndRunsRightToLeftWithLatinKeptLeftToRigh
     host->Refresh();
     EXPECT_NE(Piece(*host, "\uFEB3\uFEFC\uFEE1"), nullptr);
 
-    // Pixels: a short right-to-left line ends at the right edge.
+    // Pixels: a short right-to-left line ends at the right edge, by its own
+    // direction as by the host's setting.
     host->SetText("\u0633\u0644\u0627\u0645");
-    host->SetRightToLeft(true);
     host->SetMaxWidth(kWidth);
-    Frame();
-    Frame();
     auto inked = [&](int x0, int x1) {
         for (int x = x0; x < x1; ++x) {
             for (int y = 0; y < 30; ++y) {
@@ -183,8 +181,13 @@ TEST_F(RichTextHostTest, ArabicIsShapedAndRunsRightToLeftWithLatinKeptLeftToRigh
         }
         return false;
     };
-    EXPECT_TRUE(inked(kWidth - 40, kWidth));
-    EXPECT_FALSE(inked(0, kWidth / 2));
+    for (bool rightToLeft : {false, true}) {
+        host->SetRightToLeft(rightToLeft);
+        Frame();
+        Frame();
+        EXPECT_TRUE(inked(kWidth - 40, kWidth)) << rightToLeft;
+        EXPECT_FALSE(inked(0, kWidth / 2)) << rightToLeft;
+    }
 }
 
 TEST_F(RichTextHostTest, LinesWrapBetweenWordsAndALongWordBreaksInside) {

@@ -126,6 +126,15 @@ TEST_F(UiBindingsTest, ScriptsShowAChatLineWithAnImageAndAnArabicLineInAFewCalls
     EXPECT_TRUE(chat->layout().lines[1].rightToLeft);
     // The Arabic line's glyphs come from the built-in Arabic font.
     EXPECT_GT(chat->layout().pieces.back().rect.width, 20);
+    // Each line keeps to its own start side, until the script says left.
+    const auto& lines = chat->layout().lines;
+    EXPECT_EQ(lua.Eval("chat.alignment"), "0");
+    EXPECT_EQ(lines[0].left, 0);
+    EXPECT_NEAR(lines[1].left + lines[1].width, 120, 0.01f);
+    lua.Run("chat.alignment = 1; chat:Refresh()");
+    EXPECT_EQ(chat->layout().lines[1].left, 0);
+    lua.Run("chat.alignment = 0; chat:Refresh()");
+    EXPECT_NEAR(chat->layout().lines[1].left + chat->layout().lines[1].width, 120, 0.01f);
 }
 
 TEST_F(UiBindingsTest, ScriptsTiltTheLoadingPicture) {

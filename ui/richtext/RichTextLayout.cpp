@@ -439,17 +439,7 @@ void RichTextLayouter::LayOut(const RichTextDocument& document,
     const engine::TextAlignment alignment =
         settings.rightToLeft ? Mirrored(settings.alignment) : settings.alignment;
     for (RichTextLine& line : out.lines) {
-        switch (alignment) {
-            case engine::TextAlignment::Left:
-                line.left = 0;
-                break;
-            case engine::TextAlignment::Center:
-                line.left = std::round((box - line.width) / 2);
-                break;
-            case engine::TextAlignment::Right:
-                line.left = box - line.width;
-                break;
-        }
+        line.left = engine::AlignedLineLeft(alignment, line.rightToLeft, box, line.width);
         for (int k = 0; k < line.pieceCount; ++k) {
             out.pieces[static_cast<std::size_t>(line.firstPiece + k)].rect.x += line.left;
         }

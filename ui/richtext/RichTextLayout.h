@@ -37,9 +37,10 @@ struct RichTextLayoutSettings {
     int fontSize = 16;
     // Lines wrap at this width; 0 or less does not wrap.
     float maxWidth = 0;
-    engine::TextAlignment alignment = engine::TextAlignment::Left;
+    engine::TextAlignment alignment = engine::TextAlignment::Natural;
     // Paragraphs run right to left and the alignment is mirrored; otherwise
-    // each paragraph takes its direction from its first letter.
+    // each paragraph takes its direction from its first letter (and the
+    // natural alignment puts it on that side).
     bool rightToLeft = false;
     float lineSpacing = 0;
     // Arabic letters become presentation forms with `shaper`'s settings.

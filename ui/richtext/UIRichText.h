@@ -132,7 +132,7 @@ private:
     std::vector<std::shared_ptr<engine::Material>> _imageMaterials;
     int _fontSize = 16;
     int _maxWidth = 0;
-    toolkit::TextAlign _alignment = toolkit::TextAlign::Left;
+    toolkit::TextAlign _alignment = toolkit::TextAlign::Natural;
     bool _rightToLeft = false;
     float _lineSpacing = 0;
     int _depth = 0;

@@ -214,17 +214,38 @@ TEST(FontLayoutTest, WrapsAtTheWidthBetweenWords) {
 }
 
 TEST(FontLayoutTest, AlignsLinesInTheWrapWidth) {
-    auto font = LoadFont(texttest::kLatin);
-    const std::string text = "short\nlonger line";
-    for (auto [alignment, expectLeft] :
-         {std::pair{TextAlignment::Left, 0.0f}, std::pair{TextAlignment::Right, 1.0f},
-          std::pair{TextAlignment::Center, 0.5f}}) {
-        auto layout = font->Layout(text, {.size = 16, .maxWidth = 200, .alignment = alignment});
+    auto latin = LoadFont(texttest::kLatin);
+    auto font = LoadFont(texttest::kArabic);
+    font->SetFallbacks({latin.get()});
+    // Two left-to-right paragraphs, then "salam" after a number, which the
+    // letter after it makes right to left.
+    const std::string text = "short\nlonger line\n12 \u0633\u0644\u0627\u0645";
+    struct Case {
+        TextAlignment alignment;
+        float ltrLeft;  // fraction of the free room left of the line
+        float rtlLeft;
+    };
+    for (const Case& c :
+         {Case{TextAlignment::Natural, 0, 1}, Case{TextAlignment::Left, 0, 0},
+          Case{TextAlignment::Right, 1, 1}, Case{TextAlignment::Center, 0.5f, 0.5f}}) {
+        auto layout = font->Layout(text, {.size = 16, .maxWidth = 200, .alignment = c.alignment});
+        ASSERT_EQ(layout->lines.size(), 3u);
         for (const TextLine& line : layout->lines) {
-            EXPECT_NEAR(line.left, (200 - line.width) * expectLeft, 0.5f);
+            const float expected = line.rightToLeft ? c.rtlLeft : c.ltrLeft;
+            EXPECT_NEAR(line.left, (200 - line.width) * expected, 0.5f)
+                << static_cast<int>(c.alignment) << " line " << line.textStart;
         }
+        EXPECT_TRUE(layout->lines[2].rightToLeft);
         EXPECT_NEAR(layout->glyphs[0].pen.x, layout->lines[0].left, 1e-3);
+        const TextLine& rtl = layout->lines[2];
+        for (int g = rtl.firstGlyph; g < rtl.firstGlyph + rtl.glyphCount; ++g) {
+            EXPECT_GE(layout->glyphs[g].pen.x, rtl.left - 1e-3);
+            EXPECT_LE(layout->glyphs[g].pen.x, rtl.left + rtl.width);
+        }
     }
+    // Without a wrap width the block is as wide as its widest line.
+    auto unwrapped = font->Layout(text, {.size = 16});
+    EXPECT_NEAR(unwrapped->lines[2].left, unwrapped->size.x - unwrapped->lines[2].width, 0.5f);
 }
 
 TEST(FontLayoutTest, ColourSlotsFollowTheRunsAcrossJoins) {

@@ -41,7 +41,6 @@ function Chat.Build(window)
     arabic.transform.localPosition = {x = -WIDTH / 2, y = 5, z = 0}
     arabic.fontSize = SIZE
     arabic.depth = 10
-    arabic.rightToLeft = true
     arabic.text = ARABIC
     line:Refresh()
     arabic:Refresh()
