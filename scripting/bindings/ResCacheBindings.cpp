@@ -142,7 +142,8 @@ void BindGroups(bind::ClassBuilder<void>& c) {
 void BindOtherHelpers(bind::ClassBuilder<void>& c) {
     using T = const engine::Type*;
     c.Static("LoadTextAsset", &ResCache::LoadTextAsset,
-             "A new copy of a text asset, or nil; the asset stays loaded.")
+             "A new copy of a text asset (the script's to destroy), or nil; the asset stays "
+             "loaded, held by the framework.")
         .Static(
             "PreloadAsset",
             [](S path, T type, LoadDelegate callback) {
