@@ -1,6 +1,7 @@
 #include "tests/support/GameFixture.h"
 
 #include "apps/orv/app/FirstScene.h"
+#include "apps/orv/pack/Pack.h"
 #include "core/shell/OrvApp.h"
 #include "engine/Input.h"
 #include "engine/MainThread.h"
@@ -32,6 +33,13 @@ GameFixture::~GameFixture() {
     _player.reset();
     engine::MainThread::Clear();
     engine::Input::Reset();
+}
+
+bool GameFixture::PackFrom(const TempDir& source, std::string& error) {
+    PackOptions options;
+    options.format = PackageFormat::Directory;
+    PackSummary summary;
+    return Pack(source.Str(), _package.Str(), options, summary, error);
 }
 
 void GameFixture::Boot() {

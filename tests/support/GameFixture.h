@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ public:
     explicit GameFixture(engine::RuntimePlatform platform = engine::RuntimePlatform::Android);
     ~GameFixture();
 
+    // Packs a source folder as this game's (directory) package; false and the
+    // packer's reason in `error` when it refuses the source.
+    bool PackFrom(const TempDir& source, std::string& error);
     // Builds the first scene; its start sequence runs at the next frame.
     void Boot();
     void Frame(float dt = 1.0f / 30.0f);

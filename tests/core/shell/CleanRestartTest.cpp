@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/orv/pack/Pack.h"
 #include "core/shell/OrvApp.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Screen.h"
@@ -93,11 +92,8 @@ protected:
                                   std::filesystem::copy_options::overwrite_existing);
         source.Write("config.json", R"({"ab_dirs": ["ui", "text"]})");
         source.Write("Lua/main.lua", kMain);
-        PackOptions options;
-        options.format = PackageFormat::Directory;
-        PackSummary summary;
         std::string error;
-        ASSERT_TRUE(Pack(source.Str(), game.Package().Str(), options, summary, error)) << error;
+        ASSERT_TRUE(game.PackFrom(source, error)) << error;
 
         test::HttpTestServer::Answer trickle;
         trickle.body = std::string(10000, 'x');

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/orv/pack/Pack.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
@@ -66,11 +65,8 @@ TEST(DemoSteps, AScriptErrorInAnyCallbackOfAStepFailsItAtOnce) {
     std::filesystem::create_directories(source / "Lua/demo");
     std::filesystem::copy_file(std::string(ORV_EXAMPLES_DIR) + "/demo/Lua/demo/steps.lua",
                                source / "Lua/demo/steps.lua");
-    PackOptions options;
-    options.format = PackageFormat::Directory;
-    PackSummary summary;
     std::string error;
-    ASSERT_TRUE(Pack(source.Str(), game.Package().Str(), options, summary, error)) << error;
+    ASSERT_TRUE(game.PackFrom(source, error)) << error;
     game.Boot();
     ASSERT_TRUE(game.FrameUntil([&] { return console.Contains("finished: "); },
                                 "the steps to finish", std::chrono::seconds(10)));

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/orv/pack/Pack.h"
 #include "core/shell/LeakReport.h"
 #include "core/shell/OrvApp.h"
 #include "engine/Screen.h"
@@ -108,11 +107,8 @@ protected:
         source.Write("config.json", R"({"ab_dirs": ["ui", "text", "fx"]})");
         source.Write("Lua/main.lua", kMain);
         WriteSkeleton(source.Path() / "HotRes" / "fx");
-        PackOptions options;
-        options.format = PackageFormat::Directory;
-        PackSummary summary;
         std::string error;
-        ASSERT_TRUE(Pack(source.Str(), game.Package().Str(), options, summary, error)) << error;
+        ASSERT_TRUE(game.PackFrom(source, error)) << error;
         engine::Screen::SetResolution(128, 72, false);
         game.Boot();
     }

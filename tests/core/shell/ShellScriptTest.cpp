@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/orv/pack/Pack.h"
 #include "core/shell/OrvApp.h"
 #include "core/shell/OrvCore.h"
 #include "engine/Application.h"
@@ -41,11 +40,8 @@ protected:
         source.Write("package.json", R"({"identifier": "com.orv.shell", "version": "1.0.0"})");
         source.Write("config.json", R"({"ab_dirs": []})");
         source.Write("Lua/main.lua", kMain);
-        PackOptions options;
-        options.format = PackageFormat::Directory;
-        PackSummary summary;
         std::string error;
-        ASSERT_TRUE(Pack(source.Str(), game.Package().Str(), options, summary, error)) << error;
+        ASSERT_TRUE(game.PackFrom(source, error)) << error;
         game.Boot();
         game.Frames(4);
         ASSERT_EQ(1, console.Count("main ran 1"));

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/orv/pack/Pack.h"
 #include "core/shell/OrvApp.h"
 #include "engine/assets/AssetBundle.h"
 #include "res/loader/AssetBundleLoader.h"
@@ -36,11 +35,8 @@ TEST(StartPreload, ConfiguredBundlesLoadWithTheLoadingWindowAndRestartReleasesTh
                  R"({"ab_dirs": ["ui"], "preload_abs": ["ui/pre.bytes", "ui/gone.bytes"]})");
     source.Write("HotRes/ui/pre/notes.txt", "preloaded");
     source.Write("Lua/main.lua", "function main() end");
-    PackOptions options;
-    options.format = PackageFormat::Directory;
-    PackSummary summary;
     std::string error;
-    ASSERT_TRUE(Pack(source.Str(), game.Package().Str(), options, summary, error)) << error;
+    ASSERT_TRUE(game.PackFrom(source, error)) << error;
     game.Boot();
     std::shared_ptr<AbstractLoader> first;
     ASSERT_TRUE(game.FrameUntil([&] { return (first = Cached("ui/pre.bytes")) != nullptr; },
